@@ -1,0 +1,10 @@
+# The real platform: ncursesw terminal, POSIX files, the system clock,
+# the speaker and the printer.
+set(CURSES_NEED_WIDE TRUE)
+set(CURSES_NEED_NCURSES TRUE)
+find_package(Curses REQUIRED)
+
+file(GLOB REAL_SOURCES CONFIGURE_DEPENDS src/platform/real/*.cpp)
+add_library(kalendrix_platform_real STATIC ${REAL_SOURCES})
+target_include_directories(kalendrix_platform_real PRIVATE ${CURSES_INCLUDE_DIRS})
+target_link_libraries(kalendrix_platform_real PUBLIC kalendrix_core kalendrix_posix ${CURSES_LIBRARIES})

@@ -1,0 +1,86 @@
+#include "dates/calendar.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "platform/platform.h"
+
+namespace dates {
+
+namespace chr = std::chrono;
+
+void fillCalendarTables() {
+  weekdayNames = {"", "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+  monthNames = {"",     "January", "February",  "March",   "April",    "May",     "June",
+                "July", "August",  "September", "October", "November", "December"};
+  monthLengths = {"29", "31", "28", "31", "30", "31", "30", "31", "31", "30", "31", "30", "31"};
+}
+
+void resetCalendarTables() {
+  for (auto& s : weekdayNames) s.clear();
+  for (auto& s : monthNames) s.clear();
+  for (auto& s : monthLengths) s.clear();
+}
+
+DateValue dateValueOf(int year, int month, int day) {
+  chr::year_month_day ymd{chr::year{year}, chr::month{static_cast<unsigned>(month)},
+                          chr::day{static_cast<unsigned>(day)}};
+  return static_cast<DateValue>(chr::sys_days{ymd}.time_since_epoch().count());
+}
+
+namespace {
+int digitsValue(std::string_view s) {
+  int v = 0;
+  for (char c : s)
+    if (c >= '0' && c <= '9') v = v * 10 + (c - '0');
+  return v;
+}
+chr::year_month_day ymdOf(DateValue value) {
+  return chr::year_month_day{chr::sys_days{chr::days{static_cast<long>(std::lround(value))}}};
+}
+}  // namespace
+
+DateValue dateValueOfText(std::string_view t) {
+  return dateValueOf(digitsValue(t.substr(6, 4)), digitsValue(t.substr(0, 2)),
+                     digitsValue(t.substr(3, 2)));
+}
+
+int dayOf(DateValue v) { return static_cast<int>(static_cast<unsigned>(ymdOf(v).day())); }
+int monthOf(DateValue v) { return static_cast<int>(static_cast<unsigned>(ymdOf(v).month())); }
+int yearOf(DateValue v) { return static_cast<int>(ymdOf(v).year()); }
+int weekdayOf(DateValue v) {
+  chr::weekday wd{chr::sys_days{chr::days{static_cast<long>(std::lround(v))}}};
+  return static_cast<int>(wd.c_encoding()) + 1;
+}
+
+bool isLeapYear(int year) { return year % 4 == 0; }
+
+DateValue todayDateValue() { return dateValueOfText(platform::todayText()); }
+
+DateValue storedDateValue(std::string_view s) {
+  return dateValueOf(digitsValue(s.substr(0, 4)), digitsValue(s.substr(4, 2)),
+                     digitsValue(s.substr(6, 2)));
+}
+
+int daysFromToday(std::string_view stored) {
+  return static_cast<int>(storedDateValue(stored) - todayDateValue());
+}
+
+std::string todayAsStoredDate() {
+  std::string t = platform::todayText();
+  return t.substr(6, 4) + t.substr(0, 2) + t.substr(3, 2);
+}
+
+std::string longDateOf(DateValue v) {
+  return weekdayNames[weekdayOf(v)] + ", " + monthNames[monthOf(v)] + " " +
+         std::to_string(dayOf(v)) + ", " + std::to_string(yearOf(v));
+}
+
+std::string longDateOfToday() { return longDateOf(todayDateValue()); }
+
+std::string displayDate(std::string_view s) {
+  return std::string(s.substr(4, 2)) + "/" + std::string(s.substr(6, 2)) + "/" +
+         std::string(s.substr(0, 4));
+}
+
+}  // namespace dates

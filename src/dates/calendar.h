@@ -1,0 +1,38 @@
+// Calendar vocabulary and day counting: weekday and month names, month
+// lengths as text, today's date, and the text forms of a date.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace dates {
+
+inline std::array<std::string, 8> weekdayNames;   // 1 = Sunday .. 7
+inline std::array<std::string, 13> monthNames;    // 1 .. 12
+inline std::array<std::string, 13> monthLengths;  // "29" at 0 (leap February)
+
+void fillCalendarTables();
+void resetCalendarTables();
+
+// A serial day number; only differences and components are used.
+using DateValue = double;
+
+// The date facility.
+DateValue dateValueOf(int year, int month, int day);
+DateValue dateValueOfText(std::string_view systemDate);  // MM-DD-YYYY
+int dayOf(DateValue value);
+int monthOf(DateValue value);
+int yearOf(DateValue value);
+int weekdayOf(DateValue value);  // 1 = Sunday, 7 = Saturday
+
+bool isLeapYear(int year);  // divisible by 4; no century rule
+DateValue todayDateValue();                          // read from the clock each call
+DateValue storedDateValue(std::string_view stored);  // YYYYMMDD...
+int daysFromToday(std::string_view stored);
+std::string todayAsStoredDate();                     // YYYYMMDD
+std::string longDateOf(DateValue value);             // Wednesday, March 5, 1997
+std::string longDateOfToday();
+std::string displayDate(std::string_view stored);    // MM/DD/YYYY
+
+}  // namespace dates

@@ -1,0 +1,123 @@
+#include "platform/memory/memory_platform.h"
+
+#include "text/cp437.h"
+
+namespace platform::mem {
+
+State& state() {
+  static State s;
+  return s;
+}
+
+void reset() { state() = State{}; }
+
+void pushKey(const std::string& key) { state().keys.push_back(key); }
+void pushKeys(std::initializer_list<std::string> keys) {
+  for (const auto& k : keys) pushKey(k);
+}
+void typeText(std::string_view chars) {
+  for (char c : chars) pushKey(std::string(1, c));
+}
+
+std::vector<Tone> tones() {
+  std::vector<Tone> all;
+  for (const auto& p : state().patterns) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+std::string rowBytes(int row, int from, int to) {
+  std::string s;
+  for (int c = from; c <= to; ++c) s += static_cast<char>(state().grid.at(row, c).ch);
+  return s;
+}
+std::string rowText(int row, int from, int to) {
+  return text::cp437ToUtf8(rowBytes(row, from, to));
+}
+const Cell& cell(int row, int column) { return state().grid.at(row, column); }
+
+std::string dump() {
+  std::string s;
+  for (int r = 1; r <= screenRows; ++r) s += rowText(r) + "\n";
+  return s;
+}
+
+}  // namespace platform::mem
+
+namespace platform {
+
+using mem::state;
+
+void setColours(int foreground, int background) {
+  state().grid.foreground = foreground;
+  state().grid.background = background;
+}
+void writeText(int row, int column, std::string_view cp437) {
+  state().grid.write(row, column, cp437);
+}
+void clearScreen() { state().grid.clear(); }
+void showCursor(int row, int column, CursorShape shape) {
+  state().grid.cursor = CursorState{true, row, column, shape};
+}
+void hideCursor() { state().grid.cursor.visible = false; }
+
+std::string readKey() {
+  auto& s = state();
+  if (s.onKeyWait) s.onKeyWait();
+  if (s.keys.empty()) throw mem::KeysExhausted{};
+  std::string key = s.keys.front();
+  s.keys.pop_front();
+  return key;
+}
+
+void playTones(std::span<const Tone> pattern) {
+  state().patterns.emplace_back(pattern.begin(), pattern.end());
+}
+
+std::string todayText() { return state().today; }
+
+bool fileExists(const std::string& name) { return state().files.count(name) != 0; }
+std::string readWholeFile(const std::string& name) {
+  auto& s = state();
+  if (s.failRead) throw FileError("Input/output error");
+  auto it = s.files.find(name);
+  if (it == s.files.end()) throw FileError("No such file or directory");
+  return it->second;
+}
+void replaceWholeFile(const std::string& name, std::string_view bytes) {
+  auto& s = state();
+  if (++s.replaceCount == s.failReplaceNumber) throw FileError("No space left on device");
+  s.files[name] = std::string(bytes);
+}
+
+void openPrintJob() {
+  auto& s = state();
+  if (s.failPrinterOpen) throw PrinterError("printer not ready");
+  s.jobOpen = true;
+  s.currentJob.clear();
+}
+void sendToPrinter(std::string_view bytes) {
+  auto& s = state();
+  if (!s.jobOpen) throw PrinterError("no job");
+  long sent = static_cast<long>(s.printed.size());
+  if (s.failPrinterAfterBytes >= 0 &&
+      sent + static_cast<long>(bytes.size()) > s.failPrinterAfterBytes)
+    throw PrinterError("printer not ready");
+  s.printed += bytes;
+  s.currentJob += bytes;
+}
+void finishPrintJob() {
+  auto& s = state();
+  s.jobs.push_back(s.currentJob);
+  s.jobOpen = false;
+}
+void cancelPrintJob() noexcept {
+  auto& s = state();
+  if (s.jobOpen) ++s.cancelledJobs;
+  s.jobOpen = false;
+}
+
+void endProgram(int status, std::string_view message) {
+  throw mem::ProgramEnded{status, std::string(message)};
+}
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+// The in-memory platform for tests: scripted keys, an inspectable grid, the
+// tones played, a settable date, files in a map, a captured print job, and
+// switches that make files or the printer fail.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/grid.h"
+#include "platform/platform.h"
+
+namespace platform::mem {
+
+// Thrown by endProgram, so a test can see how the program ended.
+struct ProgramEnded {
+  int status;
+  std::string message;
+};
+// Thrown by readKey when the script has run out of keys.
+struct KeysExhausted {};
+
+// Keys in the program's form.
+inline const std::string esc{"\x1b"}, enter{"\r"}, tab{"\t"}, backspace{"\b"}, ctrlD{"\x04"};
+inline std::string ext(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
+inline const std::string f1 = ext(59), f2 = ext(60), f9 = ext(67), f10 = ext(68),
+                         home = ext(71), up = ext(72), left = ext(75), right = ext(77),
+                         end = ext(79), down = ext(80), insert = ext(82), del = ext(83),
+                         shiftTab = ext(15);
+
+struct State {
+  Grid grid;
+  std::deque<std::string> keys;
+  std::vector<std::vector<Tone>> patterns;  // one entry per playTones call
+  std::string today = "03-01-1997";
+  std::map<std::string, std::string> files;
+  int replaceCount = 0;
+  bool failRead = false;
+  // Fails the replace that would be number N (1-based); 0 never fails.
+  int failReplaceNumber = 0;
+  std::string printed;             // bytes of all jobs, in order
+  std::vector<std::string> jobs;   // finished jobs
+  std::string currentJob;
+  bool jobOpen = false;
+  int cancelledJobs = 0;
+  bool failPrinterOpen = false;
+  long failPrinterAfterBytes = -1;  // fail the send that passes this many bytes
+  std::function<void()> onKeyWait;  // runs before each key is taken
+};
+
+State& state();
+void reset();  // fresh state; the shared program state is not touched here
+
+void pushKey(const std::string& key);
+void pushKeys(std::initializer_list<std::string> keys);
+void typeText(std::string_view chars);  // one key per character
+
+// All tones played since reset, patterns flattened.
+std::vector<Tone> tones();
+
+// Text of a screen row, columns from..to (1-based), as UTF-8.
+std::string rowText(int row, int from = 1, int to = screenColumns);
+// Raw cp437 bytes of the same cells.
+std::string rowBytes(int row, int from = 1, int to = screenColumns);
+const Cell& cell(int row, int column);
+// The whole screen as 25 UTF-8 lines, for failure messages.
+std::string dump();
+
+}  // namespace platform::mem
+
+namespace platform {
+inline bool operator==(const Tone& a, const Tone& b) {
+  return a.hertz == b.hertz && a.ticks == b.ticks;
+}
+}  // namespace platform

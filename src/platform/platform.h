@@ -1,0 +1,79 @@
+// Everything the program asks of the system. Two implementations exist,
+// chosen at link time: the real one (terminal, sound, files, printer) and an
+// in-memory one for tests. Nothing outside src/platform/ talks to the system.
+#pragma once
+
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+inline constexpr int screenRows = 25;
+inline constexpr int screenColumns = 80;
+
+// ---- screen: an 80x25 grid of code page 437 cells -------------------------
+
+// Foreground 0-15, plus 16 for the same colour blinking; background 0-7.
+void setColours(int foreground, int background);
+// Writes cp437 text from (row, column), 1-based, in the current colours.
+// Cells past column 80 are dropped: nothing ever wraps or scrolls.
+void writeText(int row, int column, std::string_view cp437);
+// Every cell becomes a blank in the current colours.
+void clearScreen();
+
+enum class CursorShape { underline, block };
+void showCursor(int row, int column, CursorShape shape);
+void hideCursor();
+
+// ---- keyboard ---------------------------------------------------------------
+
+// Blocks until a key arrives: one character, or "\0" followed by a PC scan
+// code for an extended key. Draws the screen before it waits.
+std::string readKey();
+
+// ---- speaker ------------------------------------------------------------------
+
+struct Tone {
+  int hertz;
+  int ticks;  // clock ticks of 1/18.2 second
+};
+// Plays the tones of one pattern in order; returns when the last has sounded.
+void playTones(std::span<const Tone> pattern);
+
+// ---- clock --------------------------------------------------------------------
+
+// Today's local date as MM-DD-YYYY, read afresh at every call.
+std::string todayText();
+
+// ---- files (in the current directory) ----------------------------------------
+
+struct FileError : std::runtime_error {
+  using std::runtime_error::runtime_error;  // what(): the system's reason
+};
+bool fileExists(const std::string& name);
+std::string readWholeFile(const std::string& name);  // throws FileError
+// Replaces the file whole and atomically: afterwards it holds either the old
+// bytes or the new ones, never a mix. Throws FileError.
+void replaceWholeFile(const std::string& name, std::string_view bytes);
+
+// ---- printer ------------------------------------------------------------------
+
+struct PrinterError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+// One job: open, send any number of texts, then finish (or cancel after a
+// failure). Every step throws PrinterError on failure.
+void openPrintJob();
+void sendToPrinter(std::string_view bytes);
+void finishPrintJob();
+void cancelPrintJob() noexcept;
+
+// ---- ending -------------------------------------------------------------------
+
+// Restores the terminal, prints message (if any) as one line on standard
+// error, and ends the program with the status.
+[[noreturn]] void endProgram(int status, std::string_view message = {});
+
+}  // namespace platform

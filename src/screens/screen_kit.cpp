@@ -1,0 +1,154 @@
+#include "screens/screen_kit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dates/calendar.h"
+#include "platform/platform.h"
+#include "store/record_table.h"
+#include "text/cp437.h"
+#include "text/number_format.h"
+
+namespace screens {
+
+void initColourScheme() {
+  backgroundColours = {1, 3};
+  frameColours = {9, 1};
+  listFrameColours = {3, 1};
+  textColours = {11, 1};
+  highlightColours = {14, 1};
+  statusColours = {14, 6};
+  warningFrameColours = {12, 4};
+  warningTextColours = {14, 4};
+  alertColours = {15, 4};
+  fillCharacter = "▒"_cp[0];
+}
+
+void resetScreenKit() {
+  backgroundColours = frameColours = listFrameColours = textColours = highlightColours =
+      statusColours = warningFrameColours = warningTextColours = alertColours = ColourPair{};
+  fillCharacter = ' ';
+  boxTopRow = boxInnerHeight = boxInnerWidth = boxLeftColumn = 0;
+  for (auto& s : boxLineTexts) s.clear();
+  currentKey.clear();
+  keyCode = 0;
+  screenTitle.clear();
+  for (auto& s : screenTexts) s.clear();
+}
+
+void useColours(ColourPair c) { platform::setColours(c.foreground, c.background); }
+void writeAt(int row, int column, std::string_view cp437) {
+  platform::writeText(row, column, cp437);
+}
+
+int centredColumn(std::string_view text) {
+  return static_cast<int>(std::floor(40.0 - static_cast<double>(text.size()) / 2.0)) + 1;
+}
+
+namespace {
+std::string repeated(std::string_view glyph, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += glyph;
+  return s;
+}
+}  // namespace
+
+void drawBox() {
+  const int w = boxInnerWidth;
+  boxLeftColumn = static_cast<int>(std::floor(40.0 - w / 2.0)) - 1;
+  boxLineTexts[1] = std::string(" ") + "╔"_cp[0] + repeated("═"_cp, w) + "╗"_cp[0] + " ";
+  boxLineTexts[2] = std::string(" ") + "║"_cp[0] + std::string(w, ' ') + "║"_cp[0] + " ";
+  boxLineTexts[3] = std::string(" ") + "╚"_cp[0] + repeated("═"_cp, w) + "╝"_cp[0] + " ";
+  writeAt(boxTopRow, boxLeftColumn, boxLineTexts[1]);
+  for (int r = boxTopRow + 1; r <= boxTopRow + boxInnerHeight; ++r)
+    writeAt(r, boxLeftColumn, boxLineTexts[2]);
+  writeAt(boxTopRow + boxInnerHeight + 1, boxLeftColumn, boxLineTexts[3]);
+}
+
+namespace {
+void drawStatusLine() {
+  useColours(statusColours);
+  writeAt(25, 1, std::string(80, ' '));
+  std::string date = std::string("Today is ") + dates::longDateOfToday();
+  // On the longest dates the count segment at column 39 would hide the
+  // year's last digit; the lead-in bar gives way instead.
+  if (date.size() + 1 <= 38) date.insert(0, "▌"_cp);
+  writeAt(25, 1, date);
+  writeAt(25, 39, std::string("│"_cp) + text::formatNumber(store::recordCount, 5, true) +
+                      " Reminders on File");
+  writeAt(25, 63, "║ƒ1=Help│ESC=Quit▐"_cp);
+}
+}  // namespace
+
+void drawBaseScreen() {
+  useColours(backgroundColours);
+  platform::clearScreen();
+  boxTopRow = 1;
+  boxInnerHeight = 22;
+  boxInnerWidth = 76;
+  drawBox();
+  const std::string fill(74, fillCharacter);
+  for (int r = 2; r <= 23; ++r) writeAt(r, 4, fill);
+  drawStatusLine();
+}
+
+void waitForKey() {
+  platform::hideCursor();
+  currentKey.clear();
+  currentKey = platform::readKey();
+}
+
+void showPauseBox() {
+  constexpr std::string_view message = " Strike any key to continue . . . ";
+  boxInnerWidth = static_cast<int>(message.size()) + 2;
+  boxInnerHeight = 1;
+  useColours(frameColours);
+  drawBox();
+  useColours(textColours);
+  writeAt(boxTopRow + 1, centredColumn(message), message);
+  (void)platform::readKey();
+}
+
+void showProgressBox(std::string_view message) {
+  boxTopRow = 10;
+  boxInnerHeight = 2;
+  boxInnerWidth = 22;
+  useColours(statusColours);
+  drawBox();
+  writeAt(boxTopRow + 1, boxLeftColumn + 3, message);
+}
+
+void drawProgressBar(int filled, int empty) {
+  // The box holds 20 cells; a wider bar would run over its frame.
+  filled = std::clamp(filled, 0, 20);
+  empty = std::clamp(empty, 0, 20 - filled);
+  useColours(statusColours);
+  writeAt(12, 31, repeated("█"_cp, filled) + repeated("▒"_cp, empty));
+}
+
+void drawSlotProgress(int i, int n) {
+  drawProgressBar(roundHalfEven(static_cast<double>(i) / n * 20),
+                  roundHalfEven(static_cast<double>(n - i) / n * 20));
+}
+
+namespace {
+void play(std::initializer_list<platform::Tone> tones) {
+  platform::playTones({tones.begin(), tones.size()});
+}
+}  // namespace
+
+void playSuccessTones() { play({{1000, 1}, {1250, 1}, {1500, 1}, {1750, 1}, {2000, 1}}); }
+void playErrorTones() {
+  play({{200, 1}, {190, 1}, {180, 1}, {170, 1}, {160, 1}, {150, 1}, {140, 1}, {130, 1},
+        {120, 1}, {110, 1}, {100, 1}});
+}
+void playRefusalBeep() { play({{200, 2}}); }
+void playFieldBeep() { play({{500, 1}}); }
+void playWarningTone() { play({{100, 4}}); }
+
+int roundHalfEven(double value) {
+  // Single precision, as the program computes; then banker's rounding.
+  return static_cast<int>(std::nearbyint(static_cast<float>(value)));
+}
+
+}  // namespace screens

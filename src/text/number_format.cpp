@@ -1,0 +1,17 @@
+#include "text/number_format.h"
+
+#include <cstdlib>
+
+namespace text {
+
+std::string formatNumber(long value, int width, bool grouped) {
+  std::string digits = std::to_string(std::labs(value));
+  if (grouped)
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ",");
+  if (value < 0) digits.insert(0, "-");
+  if (static_cast<int>(digits.size()) < width)
+    digits.insert(0, width - static_cast<int>(digits.size()), ' ');
+  return digits;
+}
+
+}  // namespace text
