@@ -1,0 +1,8 @@
+#include "dates/recurrence.h"
+
+namespace dates {
+
+// Not built yet.
+void runStartupUpdate() {}
+
+}  // namespace dates

@@ -1,0 +1,10 @@
+#include "screens/record_chooser.h"
+
+#include "screens/screen_kit.h"
+
+namespace screens {
+
+// Not built yet.
+void deleteReminder() { playRefusalBeep(); }
+
+}  // namespace screens

@@ -1,0 +1,11 @@
+#include "screens/reminder_form.h"
+
+#include "screens/screen_kit.h"
+
+namespace screens {
+
+// Not built yet.
+void addReminder() { playRefusalBeep(); }
+void editReminder() { playRefusalBeep(); }
+
+}  // namespace screens

@@ -1,0 +1,9 @@
+// The add and edit commands and their reminder form.
+#pragma once
+
+namespace screens {
+
+void addReminder();
+void editReminder();
+
+}  // namespace screens

@@ -1,0 +1,19 @@
+#include "shell/shared_state.h"
+
+#include "dates/calendar.h"
+#include "lists/show_list.h"
+#include "screens/record_chooser.h"
+#include "screens/screen_kit.h"
+#include "store/record_table.h"
+
+namespace shell {
+
+void resetSharedState() {
+  store::resetRecordTable();
+  dates::resetCalendarTables();
+  screens::resetScreenKit();
+  screens::selectedRecord = 0;
+  lists::listMode.clear();
+}
+
+}  // namespace shell

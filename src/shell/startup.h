@@ -1,0 +1,19 @@
+// Program entry, check mode and the one way out.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace shell {
+
+// The command-line text after the program's name selects check mode when,
+// with leading blanks skipped and a-z upper-cased, it is "CHECK" or "C".
+bool isCheckMode(std::string_view commandLine);
+
+// Start-up, then check mode or the main menu; never returns.
+[[noreturn]] void runProgram(std::string_view commandLine);
+
+// Light grey on black, a blank screen, exit status 0.
+[[noreturn]] void shutdown();
+
+}  // namespace shell

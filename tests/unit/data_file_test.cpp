@@ -1,0 +1,186 @@
+#include "store/data_file.h"
+
+#include "test_support.h"
+
+using store::records;
+using store::recordCount;
+
+class DataFileTest : public ProgramTest {};
+
+TEST_F(DataFileTest, MissingFileIsCreatedHoldingOnlyTheCountZero) {
+  store::recordCount = 5;
+  store::ensureDataFile();
+  EXPECT_EQ(file(), std::string("0\r\n"));
+  EXPECT_EQ(store::recordCount, 0);
+}
+
+TEST_F(DataFileTest, ExistingFileIsNotRewritten) {
+  file() = "0\r\n";
+  store::ensureDataFile();
+  EXPECT_EQ(mem::state().replaceCount, 0);
+}
+
+struct SavedBytesCase {
+  const char* name;
+  std::vector<std::string> records;
+  std::string expected;
+};
+
+TEST_F(DataFileTest, SaveWritesExactBytesAndLoadGivesThemBack) {
+  const std::string event40(40, 'e');
+  std::vector<std::string> twelve(12, "19970315xO005");
+  std::string twelveBytes = "12\r\n";
+  for (int i = 0; i < 12; ++i) twelveBytes += "\"19970315xO005\"\r\n";
+  std::vector<std::string> thousand(1000, "20000101* Unspecified Event *O030");
+  const std::vector<SavedBytesCase> cases = {
+      {"empty", {}, "0\r\n"},
+      {"example", {"19970315Pay taxesA005"}, "1\r\n\"19970315Pay taxesA005\"\r\n"},
+      {"forty-character event", {"19970315" + event40 + "W999"},
+       "1\r\n\"19970315" + event40 + "W999\"\r\n"},
+      {"commas and blanks", {"19970315Call Bob, Ann,  and Sue A005"},
+       "1\r\n\"19970315Call Bob, Ann,  and Sue A005\"\r\n"},
+      {"blank type", {"19970315Pay taxes 005"}, "1\r\n\"19970315Pay taxes 005\"\r\n"},
+      {"twelve", twelve, twelveBytes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store::recordCount = 0;
+    for (const auto& r : c.records) records[++recordCount] = r;
+    store::saveRecords();
+    EXPECT_EQ(file(), c.expected);
+    store::recordCount = 99;
+    store::loadRecords();
+    ASSERT_EQ(recordCount, static_cast<int>(c.records.size()));
+    for (int i = 1; i <= recordCount; ++i) EXPECT_EQ(records[i], c.records[i - 1]);
+  }
+  store::recordCount = 0;
+  for (const auto& r : thousand) records[++recordCount] = r;
+  store::saveRecords();
+  EXPECT_EQ(file().substr(0, 6), "1000\r\n");
+}
+
+TEST_F(DataFileTest, LoadKeepsFileOrderOfEqualDatesAndAcceptsLfAndDosEnd) {
+  file() = "3\n\"19970315BO005\"\n\"19970315AO005\"\r\n\"19960101CO005\"\r\n\x1a";
+  store::loadRecords();
+  ASSERT_EQ(recordCount, 3);
+  EXPECT_EQ(records[1], "19970315BO005");
+  EXPECT_EQ(records[2], "19970315AO005");
+  EXPECT_EQ(records[3], "19960101CO005");
+}
+
+TEST_F(DataFileTest, ProgressIsCalledPerRecordWithTheCount) {
+  setRecords({"19970315AO005", "19970316BO005", "19970317CO005"});
+  std::vector<std::pair<int, int>> calls;
+  store::saveRecords([&](int i, int n) { calls.emplace_back(i, n); });
+  store::loadRecords([&](int i, int n) { calls.emplace_back(i, n); });
+  EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}, {1, 3}, {2, 3}, {3, 3}}));
+}
+
+struct DeleteCase {
+  const char* name;
+  int marked;
+  std::string expectedFile;
+};
+
+TEST_F(DataFileTest, RewriteWithoutMarkedDropsOnlyTheMark) {
+  const std::vector<DeleteCase> cases = {
+      {"first", 1, "2\r\n\"19970316BO005\"\r\n\"19970317CO005\"\r\n"},
+      {"last", 3, "2\r\n\"19970315AO005\"\r\n\"19970316BO005\"\r\n"},
+      {"middle", 2, "2\r\n\"19970315AO005\"\r\n\"19970317CO005\"\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    setRecords({"19970315AO005", "19970316BO005", "19970317CO005"});
+    records[c.marked] = "DELETE";
+    std::vector<std::pair<int, int>> calls;
+    store::rewriteWithoutMarked([&](int i, int n) { calls.emplace_back(i, n); });
+    EXPECT_EQ(file(), c.expectedFile);
+    EXPECT_EQ(recordCount, 2);
+    EXPECT_EQ(calls.back(), std::make_pair(3, 3));
+    store::loadRecords();
+    EXPECT_EQ(recordCount, 2);
+  }
+  setRecords({"19970315AO005"});
+  records[1] = "DELETE";
+  store::rewriteWithoutMarked();
+  EXPECT_EQ(file(), "0\r\n");
+  EXPECT_EQ(recordCount, 0);
+}
+
+struct DamagedCase {
+  const char* name;
+  std::string bytes;
+  int line;
+  const char* words;  // part of the message
+};
+
+TEST_F(DataFileTest, DamagedFileEndsWithStatusTwoNamingTheLineAndIsLeftAlone) {
+  const std::vector<DamagedCase> cases = {
+      {"empty file", "", 1, "record count"},
+      {"count not a number", "x\r\n", 1, "record count"},
+      {"negative count", "-1\r\n", 1, "record count"},
+      {"count above 1000", "1001\r\n", 1, "0 to 1000"},
+      {"count with blank", " 1\r\n\"19970315AO005\"\r\n", 1, "record count"},
+      {"fewer records", "2\r\n\"19970315AO005\"\r\n", 3, "ends before"},
+      {"more records", "1\r\n\"19970315AO005\"\r\n\"19970315AO005\"\r\n", 3, "more records"},
+      {"no quotes", "1\r\n19970315AO005\r\n", 2, "double quotes"},
+      {"one quote", "1\r\n\"19970315AO005\r\n", 2, "double quotes"},
+      {"quote inside", "1\r\n\"1997031\"5AO005\"\r\n", 2, "double quotes"},
+      {"too short", "1\r\n\"19970315O05\"\r\n", 2, "13 to 52"},
+      {"too long", "1\r\n\"19970315" + std::string(41, 'e') + "O005\"\r\n", 2, "13 to 52"},
+      {"date not digits", "1\r\n\"1997O315AO005\"\r\n", 2, "eight-digit date"},
+      {"month 13", "1\r\n\"19971315AO005\"\r\n", 2, "month"},
+      {"month 00", "1\r\n\"19970015AO005\"\r\n", 2, "month"},
+      {"day 32", "1\r\n\"19970332AO005\"\r\n", 2, "day"},
+      {"day 00", "1\r\n\"19970300AO005\"\r\n", 2, "day"},
+      {"unknown type", "1\r\n\"19970315AC005\"\r\n", 2, "type"},
+      {"lower-case type", "1\r\n\"19970315Ao005\"\r\n", 2, "type"},
+      {"lead not digits", "1\r\n\"19970315AO0x5\"\r\n", 2, "lead-day"},
+      {"second record bad", "2\r\n\"19970315AO005\"\r\n\"19970315AO05\"\r\n", 3, "13 to 52"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mem::reset();
+    file() = c.bytes;
+    store::recordCount = 0;
+    mem::ProgramEnded ended{-1, ""};
+    try {
+      store::loadRecords();
+    } catch (const mem::ProgramEnded& e) {
+      ended = e;
+    }
+    EXPECT_EQ(ended.status, 2);
+    EXPECT_NE(ended.message.find("reminder.dat line " + std::to_string(c.line) + ":"),
+              std::string::npos)
+        << ended.message;
+    EXPECT_NE(ended.message.find(c.words), std::string::npos) << ended.message;
+    EXPECT_EQ(file(), c.bytes);
+    EXPECT_EQ(mem::state().replaceCount, 0);
+    EXPECT_EQ(store::recordCount, 0) << "nothing is loaded in part";
+  }
+}
+
+TEST_F(DataFileTest, EmptyLinesAfterTheRecordsAreFine) {
+  file() = "1\r\n\"19970315AO005\"\r\n\r\n\r\n";
+  store::loadRecords();
+  EXPECT_EQ(recordCount, 1);
+}
+
+TEST_F(DataFileTest, UnreadableOrUnwritableFileEndsWithStatusThreeAndReason) {
+  file() = "0\r\n";
+  mem::state().failRead = true;
+  int status = runUntilEnd([] { store::loadRecords(); });
+  EXPECT_EQ(status, 3);
+  mem::state().failRead = false;
+  mem::state().failReplaceNumber = 1;
+  setRecords({"19970315AO005"});
+  mem::ProgramEnded ended{-1, ""};
+  try {
+    store::saveRecords();
+  } catch (const mem::ProgramEnded& e) {
+    ended = e;
+  }
+  EXPECT_EQ(ended.status, 3);
+  EXPECT_NE(ended.message.find("No space left on device"), std::string::npos);
+  EXPECT_EQ(file(), "0\r\n");
+}

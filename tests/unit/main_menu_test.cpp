@@ -1,0 +1,67 @@
+#include "shell/main_menu.h"
+
+#include "test_support.h"
+
+using namespace screens;
+
+class MainMenuTest : public ProgramTest {
+ protected:
+  int run() { return runUntilEnd([] { shell::runMainMenu(); }); }
+};
+
+TEST_F(MainMenuTest, DrawsTitleItemsAndPromptInTheirColours) {
+  store::recordCount = 3;
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(screenTitle, "PROGRAM MENU");
+  EXPECT_EQ(mem::rowText(5, 13, 15), " ╔═");
+  EXPECT_EQ(mem::rowText(7, 33, 47), "V O R T A N E X");
+  EXPECT_EQ(mem::rowText(8, 32, 48), "K A L E N D R I X");
+  EXPECT_EQ(mem::rowText(18, 23, 57), "Enter NUMBER or LETTER of Selection");
+  struct Item { int row, column; const char* text; };
+  const Item items[] = {{11, 20, "1  Add Reminder"},    {13, 20, "2  Edit Reminder"},
+                        {15, 20, "3  Delete Reminder"}, {11, 46, "4  View Reminders"},
+                        {13, 46, "5  Check Reminders"}, {15, 46, "6  Quit Program"}};
+  for (const auto& it : items) {
+    const std::string t = it.text;
+    EXPECT_EQ(mem::rowText(it.row, it.column, it.column + static_cast<int>(t.size()) - 1), t);
+    EXPECT_TRUE(sameColours(mem::cell(it.row, it.column), highlightColours));
+    EXPECT_TRUE(sameColours(mem::cell(it.row, it.column + 3), highlightColours));
+    EXPECT_TRUE(sameColours(mem::cell(it.row, it.column + 4), textColours));
+  }
+  EXPECT_TRUE(sameColours(mem::cell(7, 33), highlightColours));
+  EXPECT_TRUE(sameColours(mem::cell(5, 14), frameColours));
+  EXPECT_TRUE(sameColours(mem::cell(10, 30), frameColours)) << "box interior";
+  EXPECT_EQ(mem::rowText(25, 39, 62), "│    3 Reminders on File");
+}
+
+TEST_F(MainMenuTest, QuitKeysShutDownToABlankGreyScreenWithStatusZero) {
+  for (const std::string& key : {std::string("6"), std::string("Q"), std::string("q"), mem::esc}) {
+    mem::reset();
+    mem::pushKey(key);
+    EXPECT_EQ(run(), 0);
+    for (int r : {1, 12, 25})
+      for (int c : {1, 40, 80}) {
+        EXPECT_EQ(mem::cell(r, c).ch, ' ');
+        EXPECT_EQ(mem::cell(r, c).foreground, 7);
+        EXPECT_EQ(mem::cell(r, c).background, 0);
+      }
+  }
+}
+
+TEST_F(MainMenuTest, RefusedKeysBeepAndLeaveTheScreenAsDrawn) {
+  const std::vector<std::string> refused = {mem::enter, " ",    "x",      "0",     "7",
+                                            "8",        "9",    mem::f2,  mem::f9, mem::f10,
+                                            mem::up,    mem::home, mem::ext(133), "\x7f",
+                                            std::string(1, '\xe9'), ";"};
+  EXPECT_EQ(run(), -1);
+  const auto drawn = mem::state().grid.cells;
+  for (const auto& key : refused) {
+    mem::state().patterns.clear();
+    mem::pushKey(key);
+    EXPECT_EQ(run(), -1);
+    // run() draws the menu afresh; the refused key itself must add nothing.
+    EXPECT_EQ(mem::state().grid.cells, drawn);
+    ASSERT_EQ(mem::state().patterns.size(), 1u) << "key " << int(key.back());
+    EXPECT_EQ(mem::state().patterns[0], (std::vector<platform::Tone>{{200, 2}}));
+  }
+}
