@@ -2,8 +2,23 @@
 // the Occurs texts and the start-up update.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace dates {
 
-void runStartupUpdate();
+// The record with its day clamped where its month is shorter (M, Q, S) or
+// February 29 falls in a common year (A); the copy the lists show.
+std::string effectiveRecord(std::string_view record);
+int daysUntil(std::string_view record);
+// "ALL" takes every record; "CHECK" those due within their lead days.
+bool isTaken(std::string_view record, std::string_view listMode);
+// Exactly twelve characters: "   Yesterday", "       Today", "    Tomorrow"
+// or the count in the picture "###,### days".
+std::string occursText(int daysUntil);
+
+// Brings periodic records forward, removes passed X records, restores date
+// order. Returns whether anything changed.
+bool runStartupUpdate();
 
 }  // namespace dates

@@ -5,6 +5,7 @@
 namespace screens {
 
 // Not built yet.
+bool chooseRecord() { return false; }
 void deleteReminder() { playRefusalBeep(); }
 
 }  // namespace screens

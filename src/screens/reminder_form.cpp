@@ -7,5 +7,7 @@ namespace screens {
 // Not built yet.
 void addReminder() { playRefusalBeep(); }
 void editReminder() { playRefusalBeep(); }
+void runReminderForm() {}
+void buildRecord() {}
 
 }  // namespace screens

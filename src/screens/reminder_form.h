@@ -5,5 +5,7 @@ namespace screens {
 
 void addReminder();
 void editReminder();
+void runReminderForm();
+void buildRecord();
 
 }  // namespace screens

@@ -2,6 +2,7 @@
 
 #include "dates/calendar.h"
 #include "lists/show_list.h"
+#include "screens/field_editor.h"
 #include "screens/record_chooser.h"
 #include "screens/screen_kit.h"
 #include "store/record_table.h"
@@ -13,6 +14,7 @@ void resetSharedState() {
   dates::resetCalendarTables();
   screens::resetScreenKit();
   screens::selectedRecord = 0;
+  screens::resetFieldTable();
   lists::listMode.clear();
 }
 

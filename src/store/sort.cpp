@@ -1,0 +1,8 @@
+#include "store/sort.h"
+
+namespace store {
+
+// Not built yet.
+void sortByDate() {}
+
+}  // namespace store
