@@ -10,6 +10,7 @@ namespace dates {
 // The record with its day clamped where its month is shorter (M, Q, S) or
 // February 29 falls in a common year (A); the copy the lists show.
 std::string effectiveRecord(std::string_view record);
+// Days from today to the effective date: negative when passed, 0 today.
 int daysUntil(std::string_view record);
 // "ALL" takes every record; "CHECK" those due within their lead days.
 bool isTaken(std::string_view record, std::string_view listMode);
@@ -18,7 +19,8 @@ bool isTaken(std::string_view record, std::string_view listMode);
 std::string occursText(int daysUntil);
 
 // Brings periodic records forward, removes passed X records, restores date
-// order. Returns whether anything changed.
+// order (equal dates keep their table order). Draws nothing. Returns whether
+// anything changed.
 bool runStartupUpdate();
 
 }  // namespace dates
