@@ -24,7 +24,9 @@ void runProgram(std::string_view commandLine) {
   dates::fillCalendarTables();
   store::ensureDataFile();
   store::loadRecords();
-  dates::runStartupUpdate();
+  // Written back at once so memory and file agree; an unchanged table leaves
+  // the file untouched.
+  if (dates::runStartupUpdate()) store::saveRecords();
   if (isCheckMode(commandLine)) {
     lists::listMode = "CHECK";
     lists::showList();
