@@ -5,7 +5,8 @@
 
 namespace screens {
 
-// Returns when the user has struck a key.
+// actionWord: "DELETE", "EDIT", "VIEW" or "CHECK". Sounds the error tones
+// and returns when the user has struck a key; the key is not acted on.
 void showFileEmptyMessage(std::string_view actionWord);
 
 }  // namespace screens
