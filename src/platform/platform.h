@@ -57,6 +57,8 @@ std::string readWholeFile(const std::string& name);  // throws FileError
 // Replaces the file whole and atomically: afterwards it holds either the old
 // bytes or the new ones, never a mix. Throws FileError.
 void replaceWholeFile(const std::string& name, std::string_view bytes);
+// Removes the temporary files an interrupted replace of the file left behind.
+void removeStaleTemporaryFiles(const std::string& name);
 
 // ---- printer ------------------------------------------------------------------
 

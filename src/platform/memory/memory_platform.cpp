@@ -89,6 +89,8 @@ void replaceWholeFile(const std::string& name, std::string_view bytes) {
   s.files[name] = std::string(bytes);
 }
 
+void removeStaleTemporaryFiles(const std::string&) {}  // the map never has leftovers
+
 void openPrintJob() {
   auto& s = state();
   if (s.failPrinterOpen) throw PrinterError("printer not ready");

@@ -1,0 +1,96 @@
+#include "platform/posix/key_map.h"
+
+#include <array>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+std::string ext(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
+
+constexpr int scanF1 = 59, scanF11 = 133, scanF12 = 134, scanHome = 71, scanUp = 72,
+              scanPageUp = 73, scanLeft = 75, scanRight = 77, scanEnd = 79, scanDown = 80,
+              scanPageDown = 81, scanInsert = 82, scanDelete = 83, scanShiftTab = 15;
+
+int functionKeyScan(int n) {
+  if (n >= 1 && n <= 10) return scanF1 + n - 1;
+  if (n == 11) return scanF11;
+  if (n == 12) return scanF12;
+  return 0;
+}
+
+}  // namespace
+
+std::string keyFromCharacter(char32_t ch) {
+  switch (ch) {
+    case 0: return unknownExtendedKey;  // a lone zero byte would read as half a key
+    case 8:
+    case 127: return "\b";
+    case 10:
+    case 13: return "\r";
+    default: break;
+  }
+  if (ch > 127) return refusedCharacter;
+  return std::string(1, static_cast<char>(ch));
+}
+
+std::string keyFromCursesCode(int code) {
+  namespace k = curses_key;
+  if (code > k::f0 && code <= k::f(12)) return ext(functionKeyScan(code - k::f0));
+  switch (code) {
+    case k::home: case k::a1: case k::find: return ext(scanHome);
+    case k::end: case k::c1: case k::select: return ext(scanEnd);
+    case k::up: return ext(scanUp);
+    case k::down: return ext(scanDown);
+    case k::left: return ext(scanLeft);
+    case k::right: return ext(scanRight);
+    case k::ppage: case k::a3: return ext(scanPageUp);
+    case k::npage: case k::c3: return ext(scanPageDown);
+    case k::ic: return ext(scanInsert);
+    case k::dc: return ext(scanDelete);
+    case k::btab: return ext(scanShiftTab);
+    case k::backspace: return "\b";
+    case k::enter: return "\r";
+    case k::mouse: return {};
+    default: return unknownExtendedKey;
+  }
+}
+
+EscapeScan scanEscapeSequence(std::string_view s) {
+  constexpr std::size_t longest = 32;  // beyond this it is noise, not a key
+  if (s.empty()) return EscapeScan::incomplete;
+  char first = s[0];
+  if (s.size() == 1) {
+    if (first == '\x1b') return EscapeScan::loneEscape;
+    return (first == '[' || first == 'O') ? EscapeScan::incomplete : EscapeScan::complete;
+  }
+  auto last = static_cast<unsigned char>(s.back());
+  if (s.size() >= longest) return EscapeScan::complete;
+  if (first == 'O') return EscapeScan::complete;
+  if (s == "[[") return EscapeScan::incomplete;  // Linux console F1-F5: ESC [ [ A..E
+  bool parameterOrIntermediate = last >= 0x20 && last <= 0x3F;
+  return parameterOrIntermediate ? EscapeScan::incomplete : EscapeScan::complete;
+}
+
+std::string keyFromEscapeSequence(std::string_view s) {
+  static const std::array<std::pair<std::string_view, int>, 42> table{{
+      {"[A", scanUp},       {"OA", scanUp},        {"[B", scanDown},     {"OB", scanDown},
+      {"[C", scanRight},    {"OC", scanRight},     {"[D", scanLeft},     {"OD", scanLeft},
+      {"[H", scanHome},     {"OH", scanHome},      {"[1~", scanHome},    {"[7~", scanHome},
+      {"[F", scanEnd},      {"OF", scanEnd},       {"[4~", scanEnd},     {"[8~", scanEnd},
+      {"[2~", scanInsert},  {"[3~", scanDelete},   {"[5~", scanPageUp},  {"[6~", scanPageDown},
+      {"[Z", scanShiftTab}, {"OP", 59},            {"OQ", 60},           {"OR", 61},
+      {"OS", 62},           {"[11~", 59},          {"[12~", 60},         {"[13~", 61},
+      {"[14~", 62},         {"[15~", 63},          {"[17~", 64},         {"[18~", 65},
+      {"[19~", 66},         {"[20~", 67},          {"[21~", 68},         {"[23~", scanF11},
+      {"[24~", scanF12},    {"[[A", 59},           {"[[B", 60},          {"[[C", 61},
+      {"[[D", 62},          {"[[E", 63},
+  }};
+  if (s == "OM") return "\r";  // keypad Enter in application mode
+  for (const auto& [sequence, scan] : table)
+    if (sequence == s) return ext(scan);
+  return unknownExtendedKey;
+}
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+// Turns what the terminal delivers (characters, curses key codes, raw escape
+// sequences) into keys in the program's form: one character, or "\0" and a
+// PC scan code. Pure, so every mapping can be tested without a terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// ncurses key codes. They are part of its ABI; the terminal code checks them
+// against <curses.h> at compile time, so tests may use them without curses.
+namespace curses_key {
+inline constexpr int down = 0402, up = 0403, left = 0404, right = 0405, home = 0406,
+                     backspace = 0407, f0 = 0410, dc = 0512, ic = 0513, npage = 0522,
+                     ppage = 0523, enter = 0527, a1 = 0534, a3 = 0535, b2 = 0536, c1 = 0537,
+                     c3 = 0540, btab = 0541, end = 0550, find = 0552, select = 0601,
+                     mouse = 0631, resize = 0632;
+inline constexpr int f(int n) { return f0 + n; }
+}  // namespace curses_key
+
+// A character above 127 (a pasted UTF-8 letter, a byte 128-255): no screen
+// and no field accepts it.
+inline const std::string refusedCharacter{"\xff"};
+// An extended key with no scan code the program knows (mouse-less, modified
+// and exotic keys, unknown escape sequences); every screen refuses it.
+inline const std::string unknownExtendedKey{'\0', '\0'};
+
+// A character that arrived as text (ESC is handled by the escape scanner).
+std::string keyFromCharacter(char32_t ch);
+// A curses key code; empty for events that are no key press (mouse).
+std::string keyFromCursesCode(int code);
+
+// Bytes that followed an ESC, collected one at a time.
+enum class EscapeScan {
+  incomplete,  // read another byte
+  complete,    // the sequence is whole: keyFromEscapeSequence names it
+  loneEscape,  // the last byte starts a new key; the ESC stood alone
+};
+EscapeScan scanEscapeSequence(std::string_view afterEscape);
+// The key of a complete sequence, or unknownExtendedKey.
+std::string keyFromEscapeSequence(std::string_view afterEscape);
+
+}  // namespace platform

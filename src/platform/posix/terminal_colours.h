@@ -1,0 +1,20 @@
+// How a PC colour pair shows on a terminal: ANSI colour numbers, bold for the
+// bright foregrounds where the terminal has only 8 colours, and the terminal's
+// own default colours standing for light grey on black. Pure; no curses here.
+#pragma once
+
+namespace platform {
+
+struct TerminalLook {
+  int foreground;  // ANSI colour number; -1 is the terminal's default
+  int background;
+  bool bold;
+  bool blink;
+  bool operator==(const TerminalLook&) const = default;
+};
+
+// foreground 0-15 (+16 blinking), background 0-7; colours is what the
+// terminal reports (0 when it has none).
+TerminalLook terminalLook(int foreground, int background, int colours);
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+// The signals the terminal session answers. Handlers only note what came;
+// the key loop and the waits act on it (see terminal.h).
+#pragma once
+
+#include <functional>
+
+namespace platform::real {
+
+// Installs the handlers; returns what puts the old ones back.
+std::function<void()> installSignalHandlers();
+
+// The ending signal that arrived (SIGINT, SIGTERM, SIGHUP, SIGQUIT), or 0.
+int takeEndingSignal();
+// Whether SIGTSTP or SIGCONT arrived since the last call.
+bool takeSuspendRequest();
+bool takeContinued();
+
+// Stops the process as the default SIGTSTP would; returns once continued.
+void suspendProcess();
+// Ends the process with status 128 + sig, as a shell reports a death by sig
+// (also through wrappers such as faketime, which report a real one as 1).
+[[noreturn]] void dieOfSignal(int sig);
+
+}  // namespace platform::real
