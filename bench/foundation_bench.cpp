@@ -1,0 +1,82 @@
+// Loading and saving a full table, and drawing the main menu into the grid.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "dates/calendar.h"
+#include "platform/memory/memory_platform.h"
+#include "platform/posix/atomic_file.h"
+#include "screens/screen_kit.h"
+#include "shell/main_menu.h"
+#include "shell/shared_state.h"
+#include "store/data_file.h"
+#include "store/record_table.h"
+
+namespace {
+
+void fillTable() {
+  store::recordCount = 0;
+  for (int i = 0; i < store::maxRecords; ++i)
+    store::records[++store::recordCount] =
+        "1997" + std::string(i % 12 < 9 ? "0" : "") + std::to_string(i % 12 + 1) + "15" +
+        "Reminder number " + std::to_string(i) + ", with some text" + "M030";
+}
+
+void setUp() {
+  platform::mem::reset();
+  shell::resetSharedState();
+  screens::initColourScheme();
+  dates::fillCalendarTables();
+  fillTable();
+  store::saveRecords();
+}
+
+void BM_LoadThousandRecords(benchmark::State& state) {
+  setUp();
+  for (auto _ : state) {
+    store::loadRecords();
+    benchmark::DoNotOptimize(store::recordCount);
+  }
+}
+BENCHMARK(BM_LoadThousandRecords);
+
+void BM_FormatThousandRecords(benchmark::State& state) {
+  setUp();
+  for (auto _ : state) store::saveRecords();
+}
+BENCHMARK(BM_FormatThousandRecords);
+
+// The real atomic replace on disk, with and without the fsyncs.
+void BM_AtomicSaveThousandRecords(benchmark::State& state) {
+  setUp();
+  std::vector<std::string_view> all;
+  for (int i = 1; i <= store::recordCount; ++i) all.push_back(store::records[i]);
+  const std::string bytes = store::formatDataFile(all);
+  const auto dir = std::filesystem::temp_directory_path() / "kalendrix-bench";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "reminder.dat").string();
+  const bool sync = state.range(0) != 0;
+  for (auto _ : state) {
+    if (sync) {
+      platform::replaceFileAtomically(path, bytes);
+    } else {  // the same temporary-and-rename, without waiting for the disk
+      std::ofstream(path + ".tmp", std::ios::binary) << bytes;
+      std::filesystem::rename(path + ".tmp", path);
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_AtomicSaveThousandRecords)->Arg(1)->Arg(0)->ArgName("fsync");
+
+void BM_DrawMainMenu(benchmark::State& state) {
+  setUp();
+  for (auto _ : state) {
+    shell::drawMainMenu();
+    benchmark::DoNotOptimize(platform::mem::state().grid.cells[0]);
+  }
+}
+BENCHMARK(BM_DrawMainMenu);
+
+}  // namespace
