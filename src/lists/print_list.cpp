@@ -1,10 +1,166 @@
 #include "lists/print_list.h"
 
+#include <cmath>
+#include <string>
+
+#include "dates/calendar.h"
+#include "dates/recurrence.h"
+#include "lists/show_list.h"
+#include "platform/platform.h"
 #include "screens/screen_kit.h"
+#include "store/record_table.h"
+#include "text/cp437.h"
+#include "text/number_format.h"
 
 namespace lists {
 
-// Not built yet.
-void printList() { screens::playRefusalBeep(); }
+namespace {
+
+constexpr int margin = 5;
+constexpr int linesPerPage = 60;  // the closing rule with its form feed is the 61st
+constexpr std::string_view lineEnd = "\r\n";
+constexpr char formFeed = '\f';
+constexpr std::string_view columnHeader =
+    "   Date        Occurs                    Event                   Type Days";
+constexpr std::string_view noRemindersLine = "* * *   No Reminders Are Due   * * *";
+constexpr std::string_view printingMessage = "Printing Reminders . . .";
+constexpr std::string_view notReadyMessage =
+    " ***  PRINTER NOT READY -- Check Printer and Retry  *** ";
+constexpr std::string_view firstHintLine = "Press ƒ1 for Help or ƒ9 to Send List to Printer"_cp;
+
+// Working values of one print job; set afresh at every start and retry.
+int lineCounter = 0;
+int nextPageNumber = 2;
+std::string jobLongDate;
+
+const std::string rule(74, '=');
+
+// Pads line with spaces so that the next text starts at print column.
+void padTo(std::string& line, int column) {
+  if (static_cast<int>(line.size()) < column - 1) line.resize(column - 1, ' ');
+}
+
+std::string atColumn(int column, std::string_view text) {
+  std::string line;
+  padTo(line, column);
+  return line += text;
+}
+
+void printLine(std::string_view text = {}) {
+  platform::sendToPrinter(std::string(text) + std::string(lineEnd));
+}
+
+// A rule that ends its page: the form feed stands in for the line end.
+void printClosingRule() { platform::sendToPrinter(atColumn(margin, rule) + formFeed); }
+
+void printHeadRules() {
+  printLine(atColumn(margin, rule));
+  printLine(atColumn(margin, columnHeader));
+  printLine(atColumn(margin, rule));
+}
+
+void printFirstPageHead() {
+  // The first line end closes line 1, which holds the space sent at the start.
+  for (int i = 0; i < 3; ++i) printLine();
+  printLine(std::string(28, ' ') + "R E M I N D E R    L I S T");
+  const double n = static_cast<double>(jobLongDate.size());
+  printLine(std::string(static_cast<int>(std::floor(37.0 - n / 2.0)) - 1 + margin, ' ') +
+            jobLongDate);
+  printLine();
+  printHeadRules();
+  lineCounter = 9;
+  nextPageNumber = 2;
+}
+
+void printPageBreak() {
+  printClosingRule();
+  for (int i = 0; i < 3; ++i) printLine();
+  std::string head = atColumn(margin, jobLongDate);
+  padTo(head, 57);
+  printLine(head + "Reminder List - Page " + std::to_string(nextPageNumber));
+  printLine();
+  printHeadRules();
+  ++nextPageNumber;
+  lineCounter = 8;
+}
+
+std::string recordLine(const std::string& record) {
+  const std::string shown = dates::effectiveRecord(record);
+  std::string line = atColumn(margin, dates::displayDate(shown));
+  padTo(line, 16);
+  line += dates::occursText(dates::daysUntil(record));
+  padTo(line, 30);
+  line += store::eventText(shown);
+  padTo(line, 72);
+  line += store::typeCode(shown);
+  padTo(line, 76);
+  return line += text::formatNumber(store::leadDays(shown), 3, false);
+}
+
+// True when at least one record was taken.
+bool printTakenRecords() {
+  bool anyTaken = false;
+  for (int i = 1; i <= store::recordCount; ++i) {
+    if (!dates::isTaken(store::records[i], listMode)) continue;
+    if (lineCounter == linesPerPage) printPageBreak();
+    ++lineCounter;
+    printLine(recordLine(store::records[i]));
+    anyTaken = true;
+  }
+  return anyTaken;
+}
+
+void printNoReminders() {
+  for (int i = 0; i < 3; ++i) printLine();
+  printLine(atColumn(25, noRemindersLine));
+  for (int i = 0; i < 3; ++i) printLine();
+}
+
+void showOnHintRow(std::string_view message) {
+  screens::useColours(screens::highlightColours);
+  screens::writeAt(23, 4, std::string(74, ' '));
+  screens::writeAt(23, screens::centredColumn(message), message);
+}
+
+// One whole attempt, from the first space to the closing form feed.
+// Throws platform::PrinterError at whatever step the printer fails.
+void printWholeList() {
+  jobLongDate = dates::longDateOfToday();
+  platform::openPrintJob();
+  platform::sendToPrinter(" ");
+  showOnHintRow(printingMessage);
+  printFirstPageHead();
+  if (!printTakenRecords()) printNoReminders();
+  printClosingRule();
+  platform::finishPrintJob();
+  screens::playSuccessTones();
+}
+
+// The not-ready dialogue; true when the user asks for a retry.
+bool retryAfterFailure() {
+  screens::playErrorTones();
+  const screens::ColourPair blinkingAlert{screens::alertColours.foreground + 16,
+                                          screens::alertColours.background};
+  screens::useColours(blinkingAlert);
+  screens::writeAt(23, screens::centredColumn(notReadyMessage), notReadyMessage);
+  screens::waitForKey();
+  return screens::currentKey != "\x1b";
+}
+
+}  // namespace
+
+void printList() {
+  for (;;) {
+    try {
+      printWholeList();
+      break;
+    } catch (const platform::PrinterError&) {
+      // A job cut short is withdrawn, so a retry leaves no half printout.
+      platform::cancelPrintJob();
+      if (!retryAfterFailure()) break;
+    }
+  }
+  showOnHintRow(firstHintLine);
+}
 
 }  // namespace lists

@@ -100,6 +100,7 @@ void openPrintJob() {
 void sendToPrinter(std::string_view bytes) {
   auto& s = state();
   if (!s.jobOpen) throw PrinterError("no job");
+  if (s.onPrinterSend) s.onPrinterSend(bytes);
   long sent = static_cast<long>(s.printed.size());
   if (s.failPrinterAfterBytes >= 0 &&
       sent + static_cast<long>(bytes.size()) > s.failPrinterAfterBytes)

@@ -48,6 +48,7 @@ struct State {
   bool failPrinterOpen = false;
   long failPrinterAfterBytes = -1;  // fail the send that passes this many bytes
   std::function<void()> onKeyWait;  // runs before each key is taken
+  std::function<void(std::string_view)> onPrinterSend;  // runs before each send
 };
 
 State& state();
