@@ -8,3 +8,13 @@ file(GLOB REAL_SOURCES CONFIGURE_DEPENDS src/platform/real/*.cpp)
 add_library(kalendrix_platform_real STATIC ${REAL_SOURCES})
 target_include_directories(kalendrix_platform_real PRIVATE ${CURSES_INCLUDE_DIRS})
 target_link_libraries(kalendrix_platform_real PUBLIC kalendrix_core kalendrix_posix ${CURSES_LIBRARIES})
+
+# Tones through ALSA when its development files are there; without them the
+# speaker only rings the terminal bell.
+find_package(ALSA)
+if(ALSA_FOUND)
+  target_compile_definitions(kalendrix_platform_real PRIVATE KALENDRIX_HAVE_ALSA)
+  target_link_libraries(kalendrix_platform_real PRIVATE ALSA::ALSA)
+else()
+  message(STATUS "ALSA development files not found: the speaker rings the terminal bell only")
+endif()

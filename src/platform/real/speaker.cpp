@@ -1,19 +1,39 @@
-// The speaker, for now: the terminal bell once per pattern, then silence for
-// as long as the pattern would sound.
+// The speaker: square-wave tones through the sound device, or the terminal
+// bell, or nothing, as KALENDRIX_SOUND and the session allow.
 #include <chrono>
+#include <cstdlib>
 
 #include "platform/platform.h"
+#include "platform/posix/sound_choice.h"
+#include "platform/posix/tone_synth.h"
+#include "platform/real/sound_device.h"
 #include "platform/real/terminal.h"
 
 namespace platform {
 
-void playTones(std::span<const Tone> pattern) {
-  if (pattern.empty()) return;
-  int ticks = 0;
-  for (const Tone& tone : pattern) ticks += tone.ticks;
-  real::drawNow();
+namespace {
+
+SoundMode soundMode() {
+  static const SoundMode mode = chooseSoundMode(
+      std::getenv("KALENDRIX_SOUND"), std::getenv("SSH_CONNECTION"), std::getenv("SSH_TTY"));
+  return mode;
+}
+
+// One bell for the whole pattern, then as long a wait as the tones would
+// take, so the program keeps the same pace.
+void ringBellFor(std::span<const Tone> pattern) {
   real::ringBell();
-  real::pause(std::chrono::milliseconds(ticks * 10000 / 182));
+  real::pause(std::chrono::duration_cast<std::chrono::milliseconds>(patternLength(pattern)));
+}
+
+}  // namespace
+
+void playTones(std::span<const Tone> pattern) {
+  if (pattern.empty() || soundMode() == SoundMode::off) return;
+  real::drawNow();
+  if (soundMode() == SoundMode::tones && real::playOnSoundDevice(synthesisePattern(pattern)))
+    return;
+  ringBellFor(pattern);
 }
 
 }  // namespace platform

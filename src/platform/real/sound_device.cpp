@@ -1,0 +1,77 @@
+#include "platform/real/sound_device.h"
+
+#ifdef KALENDRIX_HAVE_ALSA
+
+#include <alsa/asoundlib.h>
+
+#include "platform/posix/tone_synth.h"
+
+namespace platform::real {
+
+namespace {
+
+// libasound reports on stderr, which is the terminal the screen is on.
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// A 0.1 s buffer: drain returns soon after the last sample has sounded.
+constexpr unsigned latencyMicroseconds = 100'000;
+
+snd_pcm_t* device = nullptr;
+bool unavailable = false;
+
+snd_pcm_t* openDevice() {
+  snd_lib_error_set_handler(ignoreAlsaError);
+  snd_pcm_t* pcm = nullptr;
+  if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) return nullptr;
+  if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, sampleRate,
+                         1, latencyMicroseconds) < 0) {
+    snd_pcm_close(pcm);
+    return nullptr;
+  }
+  return pcm;
+}
+
+void giveUp() {
+  snd_pcm_close(device);
+  device = nullptr;
+  unavailable = true;
+}
+
+}  // namespace
+
+bool playOnSoundDevice(std::span<const std::int16_t> samples) {
+  if (unavailable) return false;
+  if (!device && !(device = openDevice())) {
+    unavailable = true;
+    return false;
+  }
+  std::size_t written = 0;
+  while (written < samples.size()) {
+    snd_pcm_sframes_t n =
+        snd_pcm_writei(device, samples.data() + written, samples.size() - written);
+    if (n < 0) n = snd_pcm_recover(device, static_cast<int>(n), 1);
+    if (n < 0) {
+      giveUp();
+      return false;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  // Drain blocks until the last sample has sounded; prepare readies the
+  // device for the next pattern.
+  snd_pcm_drain(device);
+  snd_pcm_prepare(device);
+  return true;
+}
+
+}  // namespace platform::real
+
+#else
+
+namespace platform::real {
+
+// Built without the ALSA development files: the speaker has only the bell.
+bool playOnSoundDevice(std::span<const std::int16_t>) { return false; }
+
+}  // namespace platform::real
+
+#endif
