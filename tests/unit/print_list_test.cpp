@@ -46,7 +46,7 @@ std::string generatedRecord(int i, int lead) {
 std::string generatedLine(int i, int lead) {
   using namespace std::chrono;
   const year_month_day d{sys_days{1997y / March / 1} + days{i - 1}};
-  char occurs[16];
+  char occurs[24];  // room for any int, so -O0 builds see no truncation
   if (i == 1) std::snprintf(occurs, sizeof occurs, "       Today");
   else if (i == 2) std::snprintf(occurs, sizeof occurs, "    Tomorrow");
   else std::snprintf(occurs, sizeof occurs, "%7d days", i - 1);
