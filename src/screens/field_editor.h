@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace screens {
 
@@ -16,11 +17,24 @@ inline int fieldCount = 0;
 inline std::array<int, 7> fieldRows{}, fieldColumns{}, fieldWidths{}, fieldKinds{};
 inline std::array<std::string, 7> fieldTexts, savedFieldTexts;
 
+// The editor's own state, set up afresh by every call of editFields and
+// meaningless after it returns. cursorColumn is a screen column.
+inline int currentField = 1;
+inline int cursorColumn = 0;
+inline bool insertMode = false;
+// Keys read since the call started or since the last move on to the next
+// field; the first accepted character of a fresh field replaces it whole.
+inline int keystrokeCount = 0;
+
 // Returns on ESC, F1, F10, or Enter with a single field; the ending key is
 // left in currentKey and keyCode. The cursor stays visible.
 void editFields();
 void saveFieldTexts();
 void restoreFieldTexts();
 void resetFieldTable();
+
+// The decimal value of a field text with every blank ignored wherever it
+// stands; all blanks give 0. Reading stops at any other non-digit.
+int numericValue(std::string_view text);
 
 }  // namespace screens

@@ -1,0 +1,307 @@
+#include "screens/field_editor.h"
+
+#include <map>
+#include <vector>
+
+#include "test_support.h"
+
+using namespace screens;
+using platform::CursorShape;
+using platform::Tone;
+
+namespace {
+
+struct Field {
+  int row, column, width, kind;
+  std::string text;
+};
+using Layout = std::vector<Field>;
+
+// The reminder form's six fields.
+const Layout form = {{9, 37, 2, digitsField, "12"},     {9, 40, 2, digitsField, "05"},
+                     {9, 43, 4, digitsField, "1997"},   {11, 25, 40, freeTextField, "Dentist"},
+                     {14, 58, 1, typeCodeField, "O"},   {16, 47, 3, digitsField, "30"}};
+// A single field, as the record chooser has.
+const Layout single = {{20, 45, 4, digitsField, "12"}};
+const Layout shortText = {{5, 10, 5, freeTextField, "AB"}};
+const Layout fullText = {{5, 10, 5, freeTextField, "ABCDE"}};
+const Layout blankText = {{5, 10, 5, freeTextField, ""}};
+const Layout leadingBlanks = {{5, 10, 5, freeTextField, "  AB"}};
+
+const Tone fieldBeep{500, 1};
+const std::string ctrlO = "\x0f", ctrlA = "\x01", del127 = "\x7f", high = "\xe9";
+
+std::string padded(const std::string& text, int width) {
+  std::string s = text;
+  s.resize(static_cast<std::size_t>(width), ' ');
+  return s;
+}
+
+void setFields(const Layout& layout) {
+  resetFieldTable();
+  fieldCount = static_cast<int>(layout.size());
+  for (int i = 1; i <= fieldCount; ++i) {
+    const Field& f = layout[static_cast<std::size_t>(i - 1)];
+    fieldRows[i] = f.row, fieldColumns[i] = f.column, fieldWidths[i] = f.width;
+    fieldKinds[i] = f.kind, fieldTexts[i] = f.text;
+  }
+}
+
+// A script is the keys written one after another: a zero byte and the byte
+// after it make one extended key, any other byte is a key of its own.
+std::vector<std::string> keysOf(const std::string& script) {
+  std::vector<std::string> keys;
+  for (std::size_t i = 0; i < script.size(); ++i)
+    keys.push_back(script[i] == '\0' ? script.substr(i++, 2) : script.substr(i, 1));
+  return keys;
+}
+
+// The ending key code, or -1 when the script ran out while editing.
+int runEditor(const std::string& script) {
+  for (const auto& k : keysOf(script)) mem::pushKey(k);
+  try {
+    editFields();
+  } catch (const mem::KeysExhausted&) {
+    return -1;
+  }
+  return keyCode;
+}
+
+std::string times(int n, const std::string& key) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += key;
+  return s;
+}
+
+}  // namespace
+
+class FieldEditorTest : public ProgramTest {};
+
+struct EditorCase {
+  const char* name;
+  const Layout& layout;
+  std::string script;
+  std::map<int, std::string> changed;  // texts that differ from the padded start
+  int field, column;
+  bool insert;
+  int beeps;    // field beeps, the only tone the editor plays
+  int endCode;  // -1: the script ran out while editing
+};
+
+// clang-format off
+const EditorCase editorCases[] = {
+  // The fresh-field rule.
+  {"first key 7 on 12", form, "7", {{1, "7 "}}, 1, 38, false, 0, -1},
+  {"7 then 8 moves on", form, "78", {{1, "78"}}, 2, 40, false, 0, -1},
+  {"refused first key uses up the rule", form, "a7", {{1, "72"}}, 1, 38, false, 1, -1},
+  {"Right first uses up the rule", form, mem::right + "7", {{1, "17"}}, 2, 40, false, 0, -1},
+  {"width 1 is typed over and moves on", form, times(4, mem::tab) + "x", {{5, "x"}}, 6, 47, false, 0, -1},
+  {"typing into a last column makes the next field fresh", form, times(4, mem::tab) + "x5",
+   {{5, "x"}, {6, "5  "}}, 6, 48, false, 0, -1},
+  {"lead days return 5 and two blanks", form, times(5, mem::tab) + "5" + mem::f10, {{6, "5  "}}, 6, 48, false, 0, 68},
+  {"Tab makes fresh", form, "7" + mem::tab + "3", {{1, "7 "}, {2, "3 "}}, 2, 41, false, 0, -1},
+  {"Down and Enter make fresh", form, mem::down + "3" + mem::enter + "1", {{2, "3 "}, {3, "1   "}}, 3, 44, false, 0, -1},
+  {"Right on a last column acts as Tab", form, mem::right + mem::right + "3", {{2, "3 "}}, 2, 41, false, 0, -1},
+  {"Up does not make fresh", form, mem::tab + "5" + mem::up + "9", {{1, "92"}, {2, "5 "}}, 1, 38, false, 0, -1},
+  {"Shift-Tab does not make fresh", form, mem::tab + mem::shiftTab + "9", {{1, "92"}}, 1, 38, false, 0, -1},
+  {"Left on a first column acts as Shift-Tab", form, mem::tab + mem::left + "9", {{1, "92"}}, 1, 38, false, 0, -1},
+  {"fresh in insert mode too", fullText, mem::insert + mem::tab + "x", {{1, "x    "}}, 1, 11, true, 0, -1},
+  // Moving between fields.
+  {"Tab after the last field", form, times(6, mem::tab), {}, 1, 37, false, 0, -1},
+  {"Down after the last field", form, times(6, mem::down) + "4", {{1, "4 "}}, 1, 38, false, 0, -1},
+  {"Enter after the last field", form, times(6, mem::enter), {}, 1, 37, false, 0, -1},
+  {"Up before field 1", form, mem::up, {}, 6, 47, false, 0, -1},
+  {"Shift-Tab before field 1", form, mem::shiftTab, {}, 6, 47, false, 0, -1},
+  {"Ctrl-O as Shift-Tab", form, mem::tab + mem::tab + ctrlO, {}, 2, 40, false, 0, -1},
+  {"Ctrl-I as Tab", form, "\t", {}, 2, 40, false, 0, -1},
+  {"Left before field 1", form, mem::left, {}, 6, 47, false, 0, -1},
+  {"Up goes to the first column", form, mem::tab + mem::right + mem::up, {}, 1, 37, false, 0, -1},
+  {"Right and Left inside a field", shortText, mem::right + mem::right + mem::left, {}, 1, 11, false, 0, -1},
+  // A single field.
+  {"Enter returns", single, "5" + mem::enter, {{1, "5   "}}, 1, 46, false, 0, 13},
+  {"Tab stays and makes fresh", single, mem::right + mem::tab + "7", {{1, "7   "}}, 1, 46, false, 0, -1},
+  {"Down stays and makes fresh", single, mem::right + mem::down + "7", {{1, "7   "}}, 1, 46, false, 0, -1},
+  {"Right on the last column stays and makes fresh", single, mem::end + mem::right + mem::right + "7",
+   {{1, "7   "}}, 1, 46, false, 0, -1},
+  {"Up stays, not fresh", single, mem::right + mem::up + "7", {{1, "72  "}}, 1, 46, false, 0, -1},
+  {"Shift-Tab stays, not fresh", single, mem::right + mem::shiftTab + "7", {{1, "72  "}}, 1, 46, false, 0, -1},
+  {"Left on the first column stays, not fresh", single, mem::left + "7", {{1, "72  "}}, 1, 46, false, 0, -1},
+  // Typeover and insert.
+  {"typeover", shortText, mem::right + "x", {{1, "Ax   "}}, 1, 12, false, 0, -1},
+  {"insert into a full field", fullText, mem::insert + mem::right + "x", {{1, "AxBCD"}}, 1, 12, true, 0, -1},
+  {"insert switched off again", fullText, mem::insert + mem::insert + mem::right + "x", {{1, "AxCDE"}}, 1, 12, false, 0, -1},
+  {"insert into a last column moves on", form, mem::insert + mem::right + "9", {{1, "19"}}, 2, 40, true, 0, -1},
+  // Deleting.
+  {"Backspace on the first column beeps", fullText, mem::backspace, {}, 1, 10, false, 1, -1},
+  {"Backspace closes up", fullText, mem::right + mem::right + mem::backspace, {{1, "ACDE "}}, 1, 11, false, 0, -1},
+  {"Delete closes up", fullText, mem::right + mem::del, {{1, "ACDE "}}, 1, 11, false, 0, -1},
+  {"Delete on the last column", fullText, mem::end + mem::del, {{1, "ABCD "}}, 1, 14, false, 0, -1},
+  {"Ctrl-D clears", fullText, mem::right + mem::right + mem::ctrlD, {{1, "     "}}, 1, 10, false, 0, -1},
+  // End and Home.
+  {"End after AB", shortText, mem::end, {}, 1, 12, false, 0, -1},
+  {"End in a full field", fullText, mem::end, {}, 1, 14, false, 0, -1},
+  {"End in a blank field", blankText, mem::end, {}, 1, 14, false, 0, -1},
+  {"Home on leading blanks", leadingBlanks, mem::end + mem::home, {}, 1, 12, false, 0, -1},
+  {"Home in a blank field", blankText, mem::end + mem::home, {}, 1, 10, false, 0, -1},
+  // What each kind refuses, and keys the editor does not handle.
+  {"double quote in the event", form, times(3, mem::tab) + "\"", {}, 4, 25, false, 1, -1},
+  {"letter in digits", form, mem::right + "a", {}, 1, 38, false, 1, -1},
+  {"C in the type field", form, times(4, mem::tab) + "C", {}, 5, 58, false, 1, -1},
+  {"codes 127 and over", shortText, del127 + high + mem::ext(133), {}, 1, 10, false, 3, -1},
+  {"unhandled control and extended keys", shortText, ctrlA + "\x1a" + mem::f2 + mem::f9, {}, 1, 10, false, 4, -1},
+  // Ending keys; the extended F1 is not its scan code typed as ';'.
+  {"ESC", form, "7" + mem::esc, {{1, "7 "}}, 1, 38, false, 0, 27},
+  {"F1", form, times(3, mem::tab) + mem::f1, {}, 4, 25, false, 0, 59},
+  {"F10", form, mem::insert + mem::f10, {}, 1, 37, true, 0, 68},
+};
+// clang-format on
+
+TEST_F(FieldEditorTest, EditingKeysTable) {
+  for (const auto& c : editorCases) {
+    SCOPED_TRACE(c.name);
+    mem::reset();
+    setFields(c.layout);
+    EXPECT_EQ(runEditor(c.script), c.endCode);
+    if (c.endCode >= 0) {
+      EXPECT_EQ(currentKey, keysOf(c.script).back());
+    }
+    for (int i = 1; i <= fieldCount; ++i) {
+      const Field& f = c.layout[static_cast<std::size_t>(i - 1)];
+      const std::string want = c.changed.count(i) ? c.changed.at(i) : padded(f.text, f.width);
+      EXPECT_EQ(fieldTexts[i], want) << "field " << i;
+      EXPECT_EQ(mem::rowBytes(f.row, f.column, f.column + f.width - 1), want) << "screen " << i;
+    }
+    EXPECT_EQ(currentField, c.field);
+    EXPECT_EQ(cursorColumn, c.column);
+    EXPECT_EQ(insertMode, c.insert);
+    EXPECT_EQ(mem::tones(), std::vector<Tone>(static_cast<std::size_t>(c.beeps), fieldBeep));
+    const platform::CursorState cursor{true, fieldRows[c.field], c.column,
+                                       c.insert ? CursorShape::block : CursorShape::underline};
+    EXPECT_EQ(mem::state().grid.cursor, cursor);
+  }
+}
+
+TEST_F(FieldEditorTest, EachKindAcceptsExactlyItsCharacters) {
+  const std::string typeLetters = "ABDMOQSWXabdmoqswx";
+  for (int kind : {freeTextField, digitsField, typeCodeField, 2, 7}) {
+    for (int code = 32; code <= 126; ++code) {
+      const char ch = static_cast<char>(code);
+      bool want = true;
+      if (kind == freeTextField) want = ch != '"';
+      if (kind == digitsField) want = ch == ' ' || (ch >= '0' && ch <= '9');
+      if (kind == typeCodeField) want = typeLetters.find(ch) != std::string::npos;
+      mem::reset();
+      setFields({{3, 3, 2, kind, "##"}});
+      runEditor(std::string(1, ch));
+      EXPECT_EQ(fieldTexts[1], want ? std::string(1, ch) + " " : "##") << kind << " " << code;
+      EXPECT_EQ(mem::tones().size(), want ? 0u : 1u) << kind << " " << code;
+    }
+  }
+}
+
+struct WriteCase {
+  const char* name;
+  std::string before;  // keys before the screen is marked
+  std::string key;     // the key whose writes are looked at
+  const char* cells;   // columns 9-15 afterwards: '#' is a cell left alone
+};
+
+TEST_F(FieldEditorTest, TypeoverWritesOneCellAndEditsWriteTheWholeField) {
+  const WriteCase cases[] = {
+      {"typeover", mem::right, "x", "##x####"},
+      {"typeover in a last column", mem::end, "x", "#####x#"},
+      {"fresh field", "", "x", "#x    #"},
+      {"insert", mem::insert + mem::right, "x", "#AxBCD#"},
+      {"Delete", mem::right, mem::del, "#ACDE #"},
+      {"Backspace", mem::right, mem::backspace, "#BCDE #"},
+      {"Ctrl-D", mem::right, mem::ctrlD, "#     #"},
+      {"refused character", mem::right, "\"", "#######"},
+      {"cursor movement", "", mem::right, "#######"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mem::reset();
+    setFields(fullText);
+    const auto keysBefore = keysOf(c.before).size();
+    std::size_t waits = 0;
+    mem::state().onKeyWait = [&] {
+      if (++waits != keysBefore + 1) return;
+      platform::setColours(2, 5);
+      platform::writeText(5, 9, "#######");
+    };
+    runEditor(c.before + c.key);
+    EXPECT_EQ(mem::rowBytes(5, 9, 15), c.cells);
+    for (int col = 9; col <= 15; ++col) {
+      const bool untouched = c.cells[col - 9] == '#';
+      EXPECT_TRUE(sameColours(mem::cell(5, col), untouched ? ColourPair{2, 5} : statusColours))
+          << col;
+    }
+  }
+}
+
+TEST_F(FieldEditorTest, CursorIsShownBeforeEveryKeyInTheShapeOfTheMode) {
+  setFields(fullText);
+  std::vector<platform::CursorState> seen;
+  mem::state().onKeyWait = [&] { seen.push_back(mem::state().grid.cursor); };
+  EXPECT_EQ(runEditor("A" + mem::insert + mem::right + mem::insert + mem::esc), 27);
+  const std::vector<platform::CursorState> want = {
+      {true, 5, 10, CursorShape::underline}, {true, 5, 11, CursorShape::underline},
+      {true, 5, 11, CursorShape::block},     {true, 5, 12, CursorShape::block},
+      {true, 5, 12, CursorShape::underline}};
+  EXPECT_EQ(seen, want);
+  EXPECT_EQ(mem::state().grid.cursor, want.back()) << "stays visible after the return";
+}
+
+TEST_F(FieldEditorTest, CallStartPadsCutsAndShowsEveryField) {
+  setFields({{3, 10, 2, digitsField, "1"}, {4, 20, 3, freeTextField, "12345"},
+             {5, 30, 4, digitsField, ""}, {6, 40, 1, typeCodeField, "o"}});
+  for (int r = 3; r <= 6; ++r) platform::writeText(r, 1, std::string(80, '#'));
+  EXPECT_EQ(runEditor(mem::esc), 27);
+  const char* want[] = {"", "1 ", "123", "    ", "o"};
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_EQ(fieldTexts[i], want[i]);
+    const int from = fieldColumns[i], to = from + fieldWidths[i] - 1;
+    EXPECT_EQ(mem::rowBytes(fieldRows[i], from - 1, to + 1), "#" + fieldTexts[i] + "#");
+    for (int col = from; col <= to; ++col)
+      EXPECT_TRUE(sameColours(mem::cell(fieldRows[i], col), statusColours));
+  }
+  EXPECT_EQ(currentField, 1);
+  EXPECT_EQ(cursorColumn, 10);
+  EXPECT_FALSE(insertMode);
+}
+
+TEST_F(FieldEditorTest, EveryCallStartsAfresh) {
+  setFields(form);
+  EXPECT_EQ(runEditor(mem::insert + mem::tab + mem::tab + mem::esc), 27);
+  EXPECT_EQ(currentField, 3);
+  EXPECT_TRUE(insertMode);
+  EXPECT_EQ(runEditor("7" + mem::esc), 27);
+  EXPECT_EQ(fieldTexts[1], "7 ") << "the first key of a call meets a fresh field";
+  EXPECT_EQ(currentField, 1);
+  EXPECT_FALSE(insertMode);
+  EXPECT_EQ(mem::state().grid.cursor.shape, CursorShape::underline);
+}
+
+TEST_F(FieldEditorTest, SaveAndRestoreCopyOnlyTheFieldsInUse) {
+  fieldCount = 2;
+  fieldTexts = {"t0", "t1", "t2", "t3", "", "", ""};
+  savedFieldTexts = {"s0", "s1", "s2", "s3", "", "", ""};
+  saveFieldTexts();
+  EXPECT_EQ(savedFieldTexts[0], "s0");
+  EXPECT_EQ(savedFieldTexts[1], "t1");
+  EXPECT_EQ(savedFieldTexts[2], "t2");
+  EXPECT_EQ(savedFieldTexts[3], "s3");
+  fieldTexts = {"u0", "u1", "u2", "u3", "", "", ""};
+  restoreFieldTexts();
+  EXPECT_EQ(fieldTexts[0], "u0");
+  EXPECT_EQ(fieldTexts[1], "t1");
+  EXPECT_EQ(fieldTexts[2], "t2");
+  EXPECT_EQ(fieldTexts[3], "u3");
+}
+
+TEST_F(FieldEditorTest, NumericValueIgnoresEveryBlank) {
+  const std::pair<const char*, int> cases[] = {{"", 0},     {"  ", 0},     {"1 2", 12},
+                                               {" 3", 3},   {"3 ", 3},     {"0042", 42},
+                                               {"1 9 9 7", 1997}, {"5  ", 5}};
+  for (const auto& [text, value] : cases) EXPECT_EQ(numericValue(text), value) << text;
+}
