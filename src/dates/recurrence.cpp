@@ -1,7 +1,7 @@
 #include "dates/recurrence.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <vector>
 
 #include "dates/calendar.h"
 #include "store/record_table.h"
@@ -22,21 +22,33 @@ int monthField(std::string_view r) { return digitsValue(r.substr(4, 2)); }
 
 bool isMonthly(char type) { return type == 'M' || type == 'Q' || type == 'S'; }
 
-}  // namespace
-
-std::string effectiveRecord(std::string_view record) {
-  std::string r(record);
+// The day field of the effective record: the stored one, or the month-length
+// text the clamps put in its place.
+std::string_view effectiveDay(std::string_view record) {
   const char type = store::typeCode(record);
   const int year = yearField(record), month = monthField(record);
   const std::string_view day = record.substr(6, 2);
   if (isMonthly(type) && day > std::string_view(monthLengths[month]))
-    r.replace(6, 2, month == 2 && isLeapYear(year) ? monthLengths[0] : monthLengths[month]);
-  else if (type == 'A' && month == 2 && day == "29" && !isLeapYear(year))
-    r.replace(6, 2, monthLengths[2]);
+    return month == 2 && isLeapYear(year) ? monthLengths[0] : monthLengths[month];
+  if (type == 'A' && month == 2 && day == "29" && !isLeapYear(year)) return monthLengths[2];
+  return day;
+}
+
+DateValue effectiveDateValue(std::string_view record) {
+  return dateValueOf(yearField(record), monthField(record), digitsValue(effectiveDay(record)));
+}
+
+}  // namespace
+
+std::string effectiveRecord(std::string_view record) {
+  std::string r(record);
+  r.replace(6, 2, effectiveDay(record));
   return r;
 }
 
-int daysUntil(std::string_view record) { return daysFromToday(effectiveRecord(record)); }
+int daysUntil(std::string_view record) {
+  return static_cast<int>(effectiveDateValue(record) - todayDateValue());
+}
 
 bool isTaken(std::string_view record, std::string_view listMode) {
   return listMode != "CHECK" || daysUntil(record) <= store::leadDays(record);
@@ -62,35 +74,36 @@ struct Today {
 };
 
 bool isBefore(std::string_view record, const Today& today) {
-  return storedDateValue(effectiveRecord(record)) < today.value;
+  return effectiveDateValue(record) < today.value;
 }
 
-std::string withDate(std::string_view record, int year, int month, int day) {
-  char date[16];
-  std::snprintf(date, sizeof date, "%04d%02d%02d", year, month, day);
-  return std::string(date) + std::string(record.substr(8));
+// Writes value zero-padded into width characters from position at.
+void putDigits(std::string& record, std::size_t at, int width, int value) {
+  for (int i = width - 1; i >= 0; --i, value /= 10) record[at + i] = static_cast<char>('0' + value % 10);
 }
 
-// The first date on or after today a whole number of periods on.
-std::string stepDays(std::string_view record, int period, const Today& today) {
+void putYearMonth(std::string& record, int months) {
+  putDigits(record, 0, 4, months / 12);
+  putDigits(record, 4, 2, months % 12 + 1);
+}
+
+// To the first date on or after today a whole number of periods on.
+void stepDays(std::string& record, int period, const Today& today) {
   const DateValue stored = storedDateValue(record);
   const long behind = static_cast<long>(today.value - stored);
   const DateValue next = stored + static_cast<double>((behind + period - 1) / period * period);
-  return withDate(record, yearOf(next), monthOf(next), dayOf(next));
+  putDigits(record, 0, 4, yearOf(next));
+  putDigits(record, 4, 2, monthOf(next));
+  putDigits(record, 6, 2, dayOf(next));
 }
 
 // Whole periods of months to reach today's month, then one more when the
 // effective day in that month is still before today. The day is kept.
-std::string stepMonths(std::string_view record, int period, const Today& today) {
+void stepMonths(std::string& record, int period, const Today& today) {
   const int from = yearField(record) * 12 + monthField(record) - 1;
-  const int day = digitsValue(record.substr(6, 2));
-  auto after = [&](int steps) {
-    const int m = from + steps * period;
-    return withDate(record, m / 12, m % 12 + 1, day);
-  };
   const int steps = (today.months - from + period - 1) / period;
-  std::string next = after(steps);
-  return isBefore(next, today) ? after(steps + 1) : next;
+  putYearMonth(record, from + steps * period);
+  if (isBefore(record, today)) putYearMonth(record, from + (steps + 1) * period);
 }
 
 // Moves a passed D, W, B, M, Q, S or A record to its next occurrence.
@@ -99,13 +112,13 @@ bool bringForward(std::string& record, const Today& today) {
   if (std::string_view("DWBMQSA").find(type) == std::string_view::npos) return false;
   if (!isBefore(record, today)) return false;
   switch (type) {
-    case 'D': record = today.stored + record.substr(8); break;
-    case 'W': record = stepDays(record, 7, today); break;
-    case 'B': record = stepDays(record, 14, today); break;
-    case 'M': record = stepMonths(record, 1, today); break;
-    case 'Q': record = stepMonths(record, 3, today); break;
-    case 'S': record = stepMonths(record, 6, today); break;
-    default: record = stepMonths(record, 12, today); break;
+    case 'D': record.replace(0, 8, today.stored); break;
+    case 'W': stepDays(record, 7, today); break;
+    case 'B': stepDays(record, 14, today); break;
+    case 'M': stepMonths(record, 1, today); break;
+    case 'Q': stepMonths(record, 3, today); break;
+    case 'S': stepMonths(record, 6, today); break;
+    default: stepMonths(record, 12, today); break;
   }
   return true;
 }
@@ -114,13 +127,20 @@ bool isPassedAutoDelete(std::string_view record, const Today& today) {
   return store::typeCode(record) == 'X' && isBefore(record, today);
 }
 
+// A stable sort on the stored dates, compared as numbers (the same order as
+// comparing the eight digits as text).
 bool restoreDateOrder() {
-  auto first = store::records.begin() + 1, last = first + store::recordCount;
-  auto byDate = [](const std::string& a, const std::string& b) {
-    return store::storedDate(a) < store::storedDate(b);
-  };
-  if (std::is_sorted(first, last, byDate)) return false;
-  std::stable_sort(first, last, byDate);
+  const int n = store::recordCount;
+  std::vector<std::pair<int, int>> order;  // (stored date, slot)
+  order.reserve(n);
+  for (int i = 1; i <= n; ++i) order.emplace_back(digitsValue(store::storedDate(store::records[i])), i);
+  auto byDate = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (std::is_sorted(order.begin(), order.end(), byDate)) return false;
+  std::stable_sort(order.begin(), order.end(), byDate);
+  std::vector<std::string> sorted;
+  sorted.reserve(n);
+  for (const auto& o : order) sorted.push_back(std::move(store::records[o.second]));
+  std::move(sorted.begin(), sorted.end(), store::records.begin() + 1);
   return true;
 }
 
