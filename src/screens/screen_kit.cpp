@@ -122,8 +122,12 @@ void drawProgressBar(int filled, int empty) {
   // The box holds 20 cells; a wider bar would run over its frame.
   filled = std::clamp(filled, 0, 20);
   empty = std::clamp(empty, 0, 20 - filled);
+  // Built in place: the sort draws it before every comparison.
+  std::array<char, 20> bar;
+  std::fill_n(bar.begin(), filled, "█"_cp[0]);
+  std::fill_n(bar.begin() + filled, empty, "▒"_cp[0]);
   useColours(statusColours);
-  writeAt(12, 31, repeated("█"_cp, filled) + repeated("▒"_cp, empty));
+  writeAt(12, 31, std::string_view(bar.data(), static_cast<std::size_t>(filled + empty)));
 }
 
 void drawSlotProgress(int i, int n) {

@@ -52,7 +52,9 @@ void setColours(int foreground, int background) {
   state().grid.background = background;
 }
 void writeText(int row, int column, std::string_view cp437) {
-  state().grid.write(row, column, cp437);
+  auto& s = state();
+  s.grid.write(row, column, cp437);
+  if (s.onWrite) s.onWrite(row, column, cp437);
 }
 void clearScreen() { state().grid.clear(); }
 void showCursor(int row, int column, CursorShape shape) {

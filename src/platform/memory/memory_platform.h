@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/grid.h"
@@ -49,6 +50,8 @@ struct State {
   long failPrinterAfterBytes = -1;  // fail the send that passes this many bytes
   std::function<void()> onKeyWait;  // runs before each key is taken
   std::function<void(std::string_view)> onPrinterSend;  // runs before each send
+  // Runs after each writeText, to see what a screen draws between key waits.
+  std::function<void(int row, int column, std::string_view cp437)> onWrite;
 };
 
 State& state();
