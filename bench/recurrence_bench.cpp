@@ -1,0 +1,68 @@
+// The start-up update on a full table of records that all need stepping,
+// and the date sort on a full table in reverse order.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dates/calendar.h"
+#include "dates/recurrence.h"
+#include "platform/memory/memory_platform.h"
+#include "screens/screen_kit.h"
+#include "shell/shared_state.h"
+#include "store/record_table.h"
+#include "store/sort.h"
+
+namespace {
+
+void freshProgram() {
+  platform::mem::reset();
+  shell::resetSharedState();
+  screens::initColourScheme();
+  dates::fillCalendarTables();
+  platform::mem::state().today = "12-31-2075";
+}
+
+void load(const std::vector<std::string>& table) {
+  store::recordCount = static_cast<int>(table.size());
+  std::copy(table.begin(), table.end(), store::records.begin() + 1);
+}
+
+// 1,000 periodic records dated in 1901, brought to the end of 2075.
+void BM_StartupUpdate1000From1901(benchmark::State& state) {
+  freshProgram();
+  const std::string types = "DWBMQSA";
+  std::vector<std::string> table;
+  for (int i = 0; i < 1000; ++i) {
+    char date[16];
+    std::snprintf(date, sizeof date, "1901%02d%02d", 1 + i % 12, 1 + i % 28);
+    table.push_back(std::string(date) + "Event " + std::to_string(i) + types[i % types.size()] + "030");
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    load(table);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(dates::runStartupUpdate());
+  }
+}
+BENCHMARK(BM_StartupUpdate1000From1901)->Unit(benchmark::kMicrosecond);
+
+void BM_SortByDate1000Reversed(benchmark::State& state) {
+  freshProgram();
+  std::vector<std::string> table;
+  for (int i = 0; i < 1000; ++i) {
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d%02d%02d", 2075 - i / 12, 12 - i % 12, 28 - i % 28);
+    table.push_back(std::string(date) + "Event " + std::to_string(i) + "W030");
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    load(table);
+    state.ResumeTiming();
+    store::sortByDate();
+  }
+}
+BENCHMARK(BM_SortByDate1000Reversed)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
