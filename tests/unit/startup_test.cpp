@@ -4,9 +4,8 @@
 #include "test_support.h"
 
 // Start-up writes the table back when the update changed it, before any
-// screen is drawn, and leaves the file alone otherwise. (The real backend's
-// atomic replace is what keeps the modification time of an untouched file;
-// here no replace at all is the proof.)
+// screen is drawn, and leaves the file alone otherwise: no replace at all.
+// tests/e2e/test_startup_update.py checks the real file's modification time.
 class StartupTest : public ProgramTest {
  protected:
   int replacesBeforeFirstDraw = -1;
