@@ -35,6 +35,16 @@ TEST(KeyMap, CursesCodesBecomePcKeys) {
     EXPECT_EQ(platform::keyFromCursesCode(c.code), c.key) << "code " << c.code;
 }
 
+TEST(KeyMap, KeysCursesNamesByCapabilityBecomePcKeys) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"kcbt2", ext(15)}, {"kcbt", ext(15)},  {"khome2", ext(71)}, {"kend3", ext(79)},
+      {"kf10", ext(68)},  {"kf12", ext(134)}, {"kcuu1", ext(72)},  {"kUP5", ext(0)},
+      {"kHOM", ext(0)},   {"kf1", ext(59)},   {"kf13", ext(0)},    {"", ext(0)},
+  };
+  for (const auto& [name, key] : cases)
+    EXPECT_EQ(platform::keyFromCapabilityName(name), key) << name;
+}
+
 struct CharacterCase {
   char32_t ch;
   std::string key;

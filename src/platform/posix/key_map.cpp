@@ -57,6 +57,30 @@ std::string keyFromCursesCode(int code) {
   }
 }
 
+std::string keyFromCapabilityName(std::string_view name) {
+  static const std::array<std::pair<std::string_view, int>, 23> table{{
+      {"kcbt", scanShiftTab}, {"khome", scanHome},  {"kend", scanEnd},       {"kcuu1", scanUp},
+      {"kcud1", scanDown},    {"kcub1", scanLeft},  {"kcuf1", scanRight},    {"kich1", scanInsert},
+      {"kdch1", scanDelete},  {"kpp", scanPageUp},  {"knp", scanPageDown},   {"kf1", 59},
+      {"kf2", 60},            {"kf3", 61},          {"kf4", 62},             {"kf5", 63},
+      {"kf6", 64},            {"kf7", 65},          {"kf8", 66},             {"kf9", 67},
+      {"kf10", 68},           {"kf11", scanF11},    {"kf12", scanF12},
+  }};
+  auto lookUp = [&](std::string_view n) -> const std::pair<std::string_view, int>* {
+    for (const auto& entry : table)
+      if (entry.first == n) return &entry;
+    return nullptr;
+  };
+  auto entry = lookUp(name);
+  // A second definition of a key carries a digit: kcbt2 is another kcbt
+  // (but kf13 is no kf1).
+  auto isLetter = [](char c) { return c >= 'a' && c <= 'z'; };
+  if (!entry && name.size() > 2 && name.back() >= '2' && name.back() <= '9' &&
+      isLetter(name[name.size() - 2]))
+    entry = lookUp(name.substr(0, name.size() - 1));
+  return entry ? ext(entry->second) : unknownExtendedKey;
+}
+
 EscapeScan scanEscapeSequence(std::string_view s) {
   constexpr std::size_t longest = 32;  // beyond this it is noise, not a key
   if (s.empty()) return EscapeScan::incomplete;

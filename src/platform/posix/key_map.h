@@ -31,6 +31,11 @@ std::string keyFromCharacter(char32_t ch);
 // A curses key code; empty for events that are no key press (mouse).
 std::string keyFromCursesCode(int code);
 
+// A key curses numbers beyond its own table, by the terminfo name it came
+// from (keyname()): a few terminals describe Shift-Tab or Home that way
+// ("kcbt2" on the Linux console). Anything else is unknownExtendedKey.
+std::string keyFromCapabilityName(std::string_view name);
+
 // Bytes that followed an ESC, collected one at a time.
 enum class EscapeScan {
   incomplete,  // read another byte

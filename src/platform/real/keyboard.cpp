@@ -52,6 +52,10 @@ std::string keyOf(int kind, std::wint_t ch) {
       real::redrawAll();
       return {};
     }
+    if (ch > KEY_MAX) {
+      const char* name = keyname(static_cast<int>(ch));
+      return keyFromCapabilityName(name ? name : "");
+    }
     return keyFromCursesCode(static_cast<int>(ch));
   }
   if (ch == 0x1b) return keyAfterEscape();
