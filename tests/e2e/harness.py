@@ -1,0 +1,389 @@
+"""Runs a program in a real terminal emulator (tmux) for end-to-end tests.
+
+Each Terminal has its own tmux server on a private socket (-L), so other
+tmux servers on the machine are never touched, and kills only that server.
+The screen is read with capture-pane -e and parsed into cells with their
+colours, so tests can assert exact glyphs and colours.
+
+Python standard library only.
+"""
+
+import itertools
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import tempfile
+import time
+from dataclasses import dataclass
+
+_serial = itertools.count()
+
+# ANSI colour number -> PC palette number (PC 1 blue is ANSI 4, and so on).
+_PC_OF_ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
+
+
+def ansi_of_pc(pc):
+    """ANSI colour number of a PC colour 0-15 on a 16+ colour terminal."""
+    base = _PC_OF_ANSI.index(pc & 7)
+    return base + 8 if pc >= 8 else base
+
+
+@dataclass
+class Cell:
+    ch: str = " "
+    fg: int = None  # ANSI colour 0-255; None is the terminal's default
+    bg: int = None
+    bold: bool = False
+    blink: bool = False
+
+    @property
+    def pc_fg(self):
+        """The PC foreground (0-15) this cell shows; the default counts as 7."""
+        if self.fg is None:
+            return 15 if self.bold else 7
+        if self.fg < 8:
+            return _PC_OF_ANSI[self.fg] + (8 if self.bold else 0)
+        if self.fg < 16:
+            return _PC_OF_ANSI[self.fg - 8] + 8
+        return None
+
+    @property
+    def pc_bg(self):
+        """The PC background (0-7); the default counts as 0."""
+        if self.bg is None:
+            return 0
+        return _PC_OF_ANSI[self.bg & 7] if self.bg < 16 else None
+
+
+_SGR = re.compile(r"\x1b\[([0-9;:]*)m")
+_OTHER_ESCAPE = re.compile(r"\x1b(\[[0-9;:?]*[ -/]*[@-~]|\][^\x07\x1b]*(\x07|\x1b\\)|.)")
+
+
+class _Pen:
+    def __init__(self):
+        self.reset()
+
+    def reset(self):
+        self.fg = self.bg = None
+        self.bold = self.blink = False
+
+    def apply(self, params):
+        codes = [int(p) if p else 0 for p in re.split("[;:]", params)] if params else [0]
+        i = 0
+        while i < len(codes):
+            c = codes[i]
+            if c == 0:
+                self.reset()
+            elif c == 1:
+                self.bold = True
+            elif c == 22:
+                self.bold = False
+            elif c in (5, 6):
+                self.blink = True
+            elif c == 25:
+                self.blink = False
+            elif 30 <= c <= 37:
+                self.fg = c - 30
+            elif c == 39:
+                self.fg = None
+            elif 40 <= c <= 47:
+                self.bg = c - 40
+            elif c == 49:
+                self.bg = None
+            elif 90 <= c <= 97:
+                self.fg = c - 90 + 8
+            elif 100 <= c <= 107:
+                self.bg = c - 100 + 8
+            elif c in (38, 48) and i + 1 < len(codes):
+                if codes[i + 1] == 5 and i + 2 < len(codes):
+                    value, i = codes[i + 2], i + 2
+                elif codes[i + 1] == 2 and i + 4 < len(codes):
+                    value, i = tuple(codes[i + 2:i + 5]), i + 4
+                else:
+                    value = None
+                if c == 38:
+                    self.fg = value
+                else:
+                    self.bg = value
+            i += 1
+
+    def cell(self, ch):
+        return Cell(ch, self.fg, self.bg, self.bold, self.blink)
+
+
+def parse_capture(text, width, height):
+    """Cells (rows of Cell) from `capture-pane -p -e -N` output."""
+    pen = _Pen()
+    rows = []
+    for line in text.split("\n")[:height]:
+        row = []
+        pos = 0
+        while pos < len(line):
+            if line[pos] == "\x1b":
+                m = _SGR.match(line, pos)
+                if m:
+                    pen.apply(m.group(1))
+                    pos = m.end()
+                    continue
+                m = _OTHER_ESCAPE.match(line, pos)
+                pos = m.end() if m else pos + 1
+                continue
+            row.append(pen.cell(line[pos]))
+            pos += 1
+        row += [Cell() for _ in range(width - len(row))]
+        rows.append(row[:width])
+    rows += [[Cell() for _ in range(width)] for _ in range(height - len(rows))]
+    return rows
+
+
+class Screen:
+    """One capture of the terminal: rows and columns count from 1."""
+
+    def __init__(self, cells, cursor):
+        self.cells = cells
+        self.cursor = cursor  # (visible, row, column)
+
+    def cell(self, row, column):
+        return self.cells[row - 1][column - 1]
+
+    def text(self, row, start=1, end=None):
+        cells = self.cells[row - 1]
+        return "".join(c.ch for c in cells[start - 1:end if end else len(cells)])
+
+    def lines(self):
+        return [self.text(r) for r in range(1, len(self.cells) + 1)]
+
+    def dump(self):
+        return "\n".join(self.lines())
+
+    def find(self, needle):
+        """(row, column) of the first occurrence of needle, or None."""
+        for r, line in enumerate(self.lines(), 1):
+            c = line.find(needle)
+            if c >= 0:
+                return r, c + 1
+        return None
+
+    def __eq__(self, other):
+        return isinstance(other, Screen) and self.cells == other.cells and self.cursor == other.cursor
+
+
+class Terminal:
+    """A program running in its own tmux server, 80x25 by default.
+
+    command: the argument list of the program. cwd: the directory it starts
+    in. today: "YYYY-MM-DD HH:MM:SS" for faketime, or None for the real
+    clock. env: extra environment variables for the program. preamble:
+    shell text the pane runs first (to leave output on the screen). start() runs
+    the program alone; start_shell() runs an interactive shell instead, into
+    which run_in_shell() types the program's command line.
+    """
+
+    def __init__(self, command, cwd, today="1997-03-01 10:00:00", width=80, height=25,
+                 env=None, preamble=None):
+        self.command = list(command)
+        self.cwd = str(cwd)
+        self.today = today
+        self.width = width
+        self.height = height
+        self.env = dict(env or {})
+        self.preamble = preamble  # shell text run in the pane before the program
+        self.socket = "kalendrix-e2e-%d-%d-%d" % (os.getpid(), next(_serial), time.monotonic_ns())
+        self.private = tempfile.mkdtemp(prefix="kalendrix-e2e-")
+        self.status_file = os.path.join(self.private, "status")
+        self.started = False
+
+    # ---- life -----------------------------------------------------------
+
+    def program_line(self):
+        """The shell text that runs the program under faketime."""
+        words = ["env", "LANG=C.UTF-8"] + ["%s=%s" % kv for kv in self.env.items()]
+        if self.today:
+            words += ["faketime", self.today]
+        return " ".join(shlex.quote(w) for w in words + self.command)
+
+    def start(self):
+        # The pane outlives the program (sleep prints nothing), so its last
+        # screen can still be read; the status lands in a private file.
+        # The trap keeps the wrapper alive through a Ctrl-C meant for the
+        # program, which gets the default action back at exec.
+        script = "trap : INT; %s%s; echo $? > %s; exec sleep 100000" % (
+            self.preamble + "; " if self.preamble else "", self.program_line(),
+            shlex.quote(self.status_file))
+        self._start_pane(script)
+        return self
+
+    def start_shell(self):
+        """An interactive bash with job control, for Ctrl-Z and friends."""
+        self._start_pane("env -i PATH=%s HOME=%s TERM=tmux-256color LANG=C.UTF-8 PS1='$ ' "
+                         "bash --norc --noprofile -i" % (
+                             shlex.quote(os.environ.get("PATH", "/usr/bin:/bin")),
+                             shlex.quote(self.private)))
+        self.wait_for(lambda s: "$" in s.text(1))
+        return self
+
+    def run_in_shell(self):
+        """Types the program's command line into the shell, status to the file.
+
+        One job (sh -c), so a stop with Ctrl-Z does not let the shell move
+        on and record 148 as the status.
+        """
+        line = "%s; echo $? > %s" % (self.program_line(), shlex.quote(self.status_file))
+        self.type("sh -c %s" % shlex.quote(line))
+        self.send("Enter")
+
+    def _start_pane(self, script):
+        self.tmux("new-session", "-d", "-s", "main", "-x", str(self.width), "-y",
+                  str(self.height), "-c", self.cwd, "sh -c %s" % shlex.quote(script))
+        self.started = True
+
+    def close(self):
+        if self.started:
+            subprocess.run(["tmux", "-L", self.socket, "kill-server"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.started = False
+        shutil.rmtree(self.private, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def tmux(self, *args):
+        env = {k: v for k, v in os.environ.items() if k != "TMUX"}
+        env["LANG"] = "C.UTF-8"  # the server draws the box glyphs only in UTF-8
+        env.pop("LC_ALL", None)
+        result = subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args),
+                                env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                text=True)
+        if result.returncode != 0:
+            raise RuntimeError("tmux %s: %s" % (" ".join(args), result.stderr.strip()))
+        return result.stdout
+
+    # ---- input ----------------------------------------------------------
+
+    def send(self, *keys):
+        """Keys by tmux name: F1 Home BTab Escape Enter C-d BSpace ..."""
+        self.tmux("send-keys", "-t", "main", *keys)
+
+    def type(self, text):
+        """Literal text."""
+        self.tmux("send-keys", "-t", "main", "-l", text)
+
+    def send_bytes(self, data):
+        """Raw bytes, as a terminal would send them."""
+        self.tmux("send-keys", "-t", "main", "-H", *("%02x" % b for b in data))
+
+    def resize(self, width, height):
+        self.tmux("resize-window", "-t", "main", "-x", str(width), "-y", str(height))
+
+    def pid(self):
+        """Process id of the program (the pane's command's descendant)."""
+        shell = int(self.tmux("display-message", "-p", "-t", "main", "#{pane_pid}").strip())
+        name = os.path.basename(self.command[0])
+        for _ in range(200):
+            for pid in _descendants(shell):
+                if _comm(pid) == name[:15]:
+                    return pid
+            time.sleep(0.01)
+        raise RuntimeError("no process named %s" % name)
+
+    # ---- output ---------------------------------------------------------
+
+    def record_output(self):
+        """From now on, keeps every byte the program sends to the terminal."""
+        self.output_file = os.path.join(self.private, "output")
+        self.tmux("pipe-pane", "-o", "-t", "main", "cat >> %s" % shlex.quote(self.output_file))
+
+    def recorded(self):
+        """The bytes sent since record_output()."""
+        try:
+            with open(self.output_file, "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return b""
+
+    def modes(self):
+        """Terminal modes tmux sees for the pane, as a dict of 0/1 flags."""
+        names = ["alternate_on", "cursor_flag", "keypad_cursor_flag", "keypad_flag",
+                 "insert_flag", "wrap_flag", "mouse_any_flag"]
+        values = self.tmux("display-message", "-p", "-t", "main",
+                           " ".join("#{%s}" % n for n in names)).split()
+        return {n: int(v or 0) for n, v in zip(names, values)}
+
+    def capture(self):
+        text = self.tmux("capture-pane", "-p", "-e", "-N", "-t", "main")
+        info = self.tmux("display-message", "-p", "-t", "main",
+                         "#{cursor_flag} #{cursor_y} #{cursor_x}").split()
+        cursor = (info[0] == "1", int(info[1]) + 1, int(info[2]) + 1)
+        return Screen(parse_capture(text, self.width, self.height), cursor)
+
+    def wait_stable(self, quiet=0.15, timeout=10.0):
+        """The screen once it has not changed for `quiet` seconds."""
+        deadline = time.monotonic() + timeout
+        last = self.capture()
+        since = time.monotonic()
+        while time.monotonic() < deadline:
+            time.sleep(0.02)
+            now = self.capture()
+            if now != last:
+                last, since = now, time.monotonic()
+            elif time.monotonic() - since >= quiet:
+                return now
+        raise TimeoutError("screen never settled:\n" + last.dump())
+
+    def wait_for(self, predicate, timeout=10.0):
+        """The first screen for which predicate(screen) holds (a text also works)."""
+        if isinstance(predicate, str):
+            needle = predicate
+            predicate = lambda s: s.find(needle) is not None
+        deadline = time.monotonic() + timeout
+        while True:
+            screen = self.capture()
+            if predicate(screen):
+                return screen
+            if time.monotonic() > deadline:
+                raise TimeoutError("screen never matched:\n" + screen.dump())
+            time.sleep(0.02)
+
+    def wait_exit(self, timeout=10.0):
+        """The program's exit status once it has ended."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            try:
+                with open(self.status_file) as f:
+                    text = f.read().strip()
+                if text:
+                    return int(text)
+            except FileNotFoundError:
+                pass
+            time.sleep(0.02)
+        raise TimeoutError("program still running:\n" + self.capture().dump())
+
+    def exited(self):
+        return os.path.exists(self.status_file)
+
+
+def _descendants(pid):
+    children = []
+    try:
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+            children = [int(p) for p in f.read().split()]
+    except OSError:
+        pass
+    out = []
+    for child in children:
+        out.append(child)
+        out += _descendants(child)
+    return out
+
+
+def _comm(pid):
+    try:
+        with open("/proc/%d/comm" % pid) as f:
+            return f.read().strip()
+    except OSError:
+        return ""
