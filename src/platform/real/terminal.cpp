@@ -1,5 +1,7 @@
 #include "platform/real/terminal.h"
 
+#include <langinfo.h>
+
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/posix/glyph_fallback.h"
 #include "platform/posix/terminal_colours.h"
 #include "platform/real/curses_api.h"
 #include "platform/real/signals.h"
@@ -54,6 +57,7 @@ struct Session {
   bool shapeSent = false;
   int colours = 0;
   bool defaultColours = false;
+  bool unicode = true;  // the locale can show the Unicode form of every glyph
   std::map<std::pair<int, int>, short> pairs;
   short nextPair = 1;
   int messageRows = -1, messageColumns = -1;  // size the size message was drawn for
@@ -87,6 +91,11 @@ void putCell(int row, int column, const Cell& cell) {
   TerminalLook look = terminalLook(cell.foreground, cell.background, session().colours);
   attr_t attrs = (look.bold ? A_BOLD : A_NORMAL) | (look.blink ? A_BLINK : A_NORMAL);
   wchar_t glyph[2] = {static_cast<wchar_t>(text::cp437ToUnicode[cell.ch]), L'\0'};
+  if (!session().unicode) {
+    char acs = acsLetterFor(cell.ch);
+    glyph[0] = static_cast<wchar_t>(acs ? acs : asciiFor(cell.ch));
+    if (acs) attrs |= A_ALTCHARSET;
+  }
   cchar_t cc;
   setcchar(&cc, glyph, attrs, pairFor(look.foreground, look.background), nullptr);
   // The bottom-right cell of the terminal reports ERR (the cursor cannot
@@ -213,6 +222,7 @@ void startTerminal() {
     std::abort();
   });
   std::setlocale(LC_CTYPE, "");  // UTF-8 output; numbers keep the C locale
+  s.unicode = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
   // Ours first, so ncurses installs none of its own for these signals.
   s.undo.add(installSignalHandlers());
   SCREEN* screen = newterm(nullptr, stdout, stdin);
@@ -229,6 +239,7 @@ void startTerminal() {
   set_escdelay(escapeDelayMs);
   setUpColours();
   setUpCursorShapes();
+  s.lastDraw = Clock::now();  // the first frame waits for the first pause
 }
 
 void drawNow() {
