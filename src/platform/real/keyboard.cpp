@@ -1,4 +1,5 @@
 // The key wait: curses input turned into keys in the program's form.
+#include <chrono>
 #include <string>
 
 #include "platform/platform.h"
@@ -62,16 +63,37 @@ std::string keyOf(int kind, std::wint_t ch) {
   return keyFromCharacter(static_cast<char32_t>(ch));
 }
 
+// A wait that ends at once, time after time, means the input has ended
+// (end of file, or a terminal hung up while SIGHUP is ignored).
+class EndOfInputWatch {
+ public:
+  void started() { start_ = std::chrono::steady_clock::now(); }
+  bool inputEnded() {
+    auto waited = std::chrono::steady_clock::now() - start_;
+    early_ = waited < std::chrono::milliseconds(pollMs / 2) ? early_ + 1 : 0;
+    return early_ >= 20;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+  int early_ = 0;
+};
+
 }  // namespace
 
 std::string readKey() {
   real::startTerminal();
+  EndOfInputWatch watch;
   for (;;) {
     real::serviceSignals();
     real::drawNow();
     std::wint_t ch = 0;
+    watch.started();
     int kind = real::readInput(ch, pollMs);
-    if (kind == ERR) continue;
+    if (kind == ERR) {
+      if (watch.inputEnded()) real::endForLostInput();
+      continue;
+    }
     std::string key = keyOf(kind, ch);
     // Keys typed while the size message shows act on nothing the user can see.
     if (key.empty() || real::screenTooSmall()) continue;

@@ -1,6 +1,7 @@
 #include "platform/real/terminal.h"
 
 #include <langinfo.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <clocale>
@@ -310,6 +311,12 @@ int readInput(std::wint_t& ch, int timeoutMs) {
 }
 
 void pushBackCharacter(std::wint_t ch) { unget_wch(static_cast<wchar_t>(ch)); }
+
+void endForLostInput() {
+  leaveTerminal(false);
+  std::fputs("kalendrix: keyboard input ended\n", stderr);
+  dieOfSignal(SIGHUP);
+}
 
 void leaveTerminal(bool blank) {
   auto& s = session();

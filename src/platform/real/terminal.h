@@ -39,6 +39,10 @@ void ringBell();
 int readInput(std::wint_t& ch, int timeoutMs);
 void pushBackCharacter(std::wint_t ch);
 
+// The keyboard is gone: puts the terminal back, says so on standard error
+// and ends as a hang-up does (status 129).
+[[noreturn]] void endForLostInput();
+
 // Puts the terminal back as it was; with clear, leaves a blank screen in
 // the default colours with the cursor at the top left.
 void leaveTerminal(bool clear);
