@@ -74,7 +74,7 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(t.modes(), RESTORED)
 
     def test_keys_outside_the_key_table_change_nothing_and_ring_once_each(self):
-        t = self.terminal().start()
+        t = self.terminal(env={"KALENDRIX_SOUND": "bell"}).start()
         t.wait_for(MENU_READY)
         before = t.wait_stable()
         t.record_output()
