@@ -51,7 +51,8 @@ class Session:
 
     def __init__(self, directory, env):
         self.directory = directory
-        self.socket = "kalendrix-sound-%d" % os.getpid()
+        # A server of its own each time: a killed one may still be going away.
+        self.socket = "kalendrix-sound-%d-%s" % (os.getpid(), os.path.basename(directory))
         self.pane_log = os.path.join(directory, "pane.raw")
         open(self.pane_log, "wb").close()
         unset = [arg for name in ("KALENDRIX_SOUND", "SSH_CONNECTION", "SSH_TTY")
@@ -61,11 +62,14 @@ class Session:
                   " ".join("'%s'" % a for a in command + [BINARY]))
         self.tmux("pipe-pane", "-O", "-t", "s", "cat >> '%s'" % self.pane_log)
         self.wait_for_screen("K A L E N D R I X")
+        self.settle()
 
     def tmux(self, *args):
-        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args),
-                              env=dict(os.environ, LANG="C.UTF-8"), check=True,
-                              capture_output=True, text=True).stdout
+        done = subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args),
+                              env=dict(os.environ, LANG="C.UTF-8"), capture_output=True, text=True)
+        if done.returncode != 0:
+            raise AssertionError("tmux %s: %s" % (args[0], done.stderr.strip()))
+        return done.stdout
 
     def screen(self):
         return self.tmux("capture-pane", "-p", "-t", "s")
@@ -77,6 +81,18 @@ class Session:
                 return
             time.sleep(0.02)
         raise AssertionError("%r never appeared on:\n%s" % (text, self.screen()))
+
+    def settle(self, quiet=0.2, seconds=5):
+        """Waits until the program has written nothing for a while."""
+        deadline = time.monotonic() + seconds
+        size, since = -1, time.monotonic()
+        while time.monotonic() < deadline:
+            now = len(self.output())
+            if now != size:
+                size, since = now, time.monotonic()
+            elif time.monotonic() - since >= quiet:
+                return
+            time.sleep(0.02)
 
     def keys(self, *keys):
         for key in keys:
@@ -92,12 +108,19 @@ class Session:
                        capture_output=True)
 
 
+def size_of(path):
+    """The file's size; 0 before the device has created it."""
+    return os.path.getsize(path) if os.path.exists(path) else 0
+
+
 def wait_for_growth(path, size, want, seconds=5):
     """Waits until the file has grown by want bytes and then stays put."""
     deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline and os.path.getsize(path) < size + want:
+    while time.monotonic() < deadline and size_of(path) < size + want:
         time.sleep(0.02)
     time.sleep(0.2)  # anything more than expected would arrive now
+    if not os.path.exists(path):
+        return b""
     with open(path, "rb") as f:
         f.seek(size)
         return f.read()
@@ -137,6 +160,7 @@ def test_patterns_sound_as_specified(directory):
             check(b"\a" not in session.output()[shown:], "%s: the bell rang as well" % name)
             session.keys(*back)
             session.wait_for_screen("K A L E N D R I X")
+            session.settle()
         check(b"ALSA" not in session.output(), "ALSA wrote to the terminal")
     finally:
         session.close()
@@ -184,7 +208,7 @@ def test_bell_instead_of_tones(directory):
                 deadline = time.monotonic() + 5
                 while len(session.output()) == shown and time.monotonic() < deadline:
                     time.sleep(0.02)
-                time.sleep(0.3)
+                session.settle()
                 after = session.output()[shown:]
                 check(after == b"\a", "%s: terminal got %r, expected one bell" % (case, after))
             # Help's screen after the refusal shows that the key was taken.
