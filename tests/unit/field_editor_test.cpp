@@ -147,7 +147,8 @@ const EditorCase editorCases[] = {
   {"double quote in the event", form, times(3, mem::tab) + "\"", {}, 4, 25, false, 1, -1},
   {"letter in digits", form, mem::right + "a", {}, 1, 38, false, 1, -1},
   {"C in the type field", form, times(4, mem::tab) + "C", {}, 5, 58, false, 1, -1},
-  {"codes 127 and over", shortText, del127 + high + mem::ext(133), {}, 1, 10, false, 3, -1},
+  {"codes 127 and over", shortText, del127 + high + "\xff" + mem::ext(133), {}, 1, 10, false, 4, -1},
+  {"an extended key with no scan code", shortText, mem::ext(0), {}, 1, 10, false, 1, -1},
   {"unhandled control and extended keys", shortText, ctrlA + "\x1a" + mem::f2 + mem::f9, {}, 1, 10, false, 4, -1},
   // Ending keys; the extended F1 is not its scan code typed as ';'.
   {"ESC", form, "7" + mem::esc, {{1, "7 "}}, 1, 38, false, 0, 27},
