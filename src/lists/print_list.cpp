@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "dates/calendar.h"
 #include "dates/recurrence.h"
@@ -35,6 +36,9 @@ std::string jobLongDate;
 
 const std::string rule(74, '=');
 
+// Where the printout goes: the printer, or check mode's standard output.
+PrintoutSink sink = platform::sendToPrinter;
+
 // Pads line with spaces so that the next text starts at print column.
 void padTo(std::string& line, int column) {
   if (static_cast<int>(line.size()) < column - 1) line.resize(column - 1, ' ');
@@ -47,11 +51,11 @@ std::string atColumn(int column, std::string_view text) {
 }
 
 void printLine(std::string_view text = {}) {
-  platform::sendToPrinter(std::string(text) + std::string(lineEnd));
+  sink(std::string(text) + std::string(lineEnd));
 }
 
 // A rule that ends its page: the form feed stands in for the line end.
-void printClosingRule() { platform::sendToPrinter(atColumn(margin, rule) + formFeed); }
+void printClosingRule() { sink(atColumn(margin, rule) + formFeed); }
 
 void printHeadRules() {
   printLine(atColumn(margin, rule));
@@ -122,6 +126,13 @@ void showOnHintRow(std::string_view message) {
   screens::writeAt(23, screens::centredColumn(message), message);
 }
 
+// Everything after the first space: heads, records, the closing rule.
+void printPages() {
+  printFirstPageHead();
+  if (!printTakenRecords()) printNoReminders();
+  printClosingRule();
+}
+
 // One whole attempt, from the first space to the closing form feed.
 // Throws platform::PrinterError at whatever step the printer fails.
 void printWholeList() {
@@ -129,9 +140,7 @@ void printWholeList() {
   platform::openPrintJob();
   platform::sendToPrinter(" ");
   showOnHintRow(printingMessage);
-  printFirstPageHead();
-  if (!printTakenRecords()) printNoReminders();
-  printClosingRule();
+  printPages();
   platform::finishPrintJob();
   screens::playSuccessTones();
 }
@@ -161,6 +170,14 @@ void printList() {
     }
   }
   showOnHintRow(firstHintLine);
+}
+
+void writePrintout(const PrintoutSink& out) {
+  PrintoutSink printer = std::exchange(sink, out);
+  jobLongDate = dates::longDateOfToday();
+  sink(" ");
+  printPages();
+  sink = std::move(printer);
 }
 
 }  // namespace lists

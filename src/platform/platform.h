@@ -60,6 +60,25 @@ void replaceWholeFile(const std::string& name, std::string_view bytes);
 // Removes the temporary files an interrupted replace of the file left behind.
 void removeStaleTemporaryFiles(const std::string& name);
 
+// ---- sharing the reminders between runs ---------------------------------------
+
+// Takes the exclusive lock of the data file for this process: an advisory
+// lock on "NAME.lock" beside the file, which holds the process id and which
+// the system drops when the process ends, however it ends. False when
+// another process holds it; holder is then that process's id (empty when
+// unknown). Where no lock file can be made, no file can be replaced either,
+// and the lock counts as taken.
+bool lockDataFile(const std::string& name, std::string& holder);
+// Gives the lock up before the process ends.
+void unlockDataFile();
+
+// ---- standard streams -----------------------------------------------------------
+
+// True when standard input and standard output are both terminals.
+bool hasTerminal();
+// Writes the bytes to standard output unchanged. Throws FileError.
+void writeStandardOutput(std::string_view bytes);
+
 // ---- printer ------------------------------------------------------------------
 
 struct PrinterError : std::runtime_error {

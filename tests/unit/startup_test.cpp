@@ -1,5 +1,7 @@
 #include "shell/startup.h"
 
+#include "lists/print_list.h"
+#include "lists/show_list.h"
 #include "store/data_file.h"
 #include "test_support.h"
 
@@ -56,3 +58,127 @@ TEST_F(StartupTest, FailedWriteBackEndsTheProgramAsAFileFailure) {
   EXPECT_EQ(start(), store::fileFailureStatus);
   EXPECT_EQ(replacesBeforeFirstDraw, -1) << "nothing drawn";
 }
+
+// Choices that depend on the world around the run: another run holding the
+// reminders, and standard streams that are not a terminal.
+namespace {
+
+// Today is 03-01-1997: the X record has passed, so the update removes it.
+const std::string fileBefore =
+    "3\r\n\"19970220Old billX007\"\r\n\"19970301Pay rentO000\"\r\n\"19970305Call mumO010\"\r\n";
+const std::string fileAfter = "2\r\n\"19970301Pay rentO000\"\r\n\"19970305Call mumO010\"\r\n";
+
+class StartupSharingTest : public ProgramTest {
+ protected:
+  int run(const char* commandLine) {
+    return runUntilEnd([&] { shell::runProgram(commandLine); });
+  }
+  static std::string endMessage(const char* commandLine) {
+    try {
+      shell::runProgram(commandLine);
+    } catch (const mem::ProgramEnded& e) {
+      return e.message;
+    }
+    return {};
+  }
+};
+
+TEST_F(StartupSharingTest, InteractiveRunWithoutTerminalEndsWithStatusTwoTouchingNothing) {
+  mem::state().terminal = false;
+  EXPECT_EQ(run(""), shell::noTerminalStatus);
+  EXPECT_NE(endMessage("").find("needs a terminal"), std::string::npos);
+  EXPECT_TRUE(mem::state().files.empty());
+  EXPECT_FALSE(mem::state().lockHeld);
+}
+
+TEST_F(StartupSharingTest, InteractiveRunWhileAnotherHoldsTheLockEndsWithStatusFourNamingIt) {
+  file() = fileBefore;
+  mem::state().lockHolder = "4242";
+  EXPECT_EQ(run(""), shell::inUseStatus);
+  const std::string message = endMessage("");
+  EXPECT_NE(message.find("in use"), std::string::npos) << message;
+  EXPECT_NE(message.find("process 4242"), std::string::npos) << message;
+  EXPECT_EQ(file(), fileBefore);
+  EXPECT_EQ(mem::state().replaceCount, 0);
+  EXPECT_EQ(mem::state().staleRemovals, 0);  // the holder's save may be under way
+}
+
+TEST_F(StartupSharingTest, InteractiveRunKeepsTheLockTidiesAndWritesTheUpdate) {
+  file() = fileBefore;
+  EXPECT_EQ(run(""), -1);  // the menu ran until the keys ran out
+  EXPECT_TRUE(mem::state().lockHeld);
+  EXPECT_EQ(mem::state().staleRemovals, 1);
+  EXPECT_EQ(file(), fileAfter);
+}
+
+struct CheckCase {
+  const char* name;
+  std::string holder;  // another run's id, or empty
+  bool terminal;
+  std::string fileAfterRun;
+};
+
+TEST_F(StartupSharingTest, CheckModeWritesTheUpdateOnlyWhenNoOtherRunHoldsTheLock) {
+  const CheckCase cases[] = {
+      {"lock free, terminal", "", true, fileAfter},
+      {"lock free, no terminal", "", false, fileAfter},
+      {"lock held, terminal", "77", true, fileBefore},
+      {"lock held, no terminal", "77", false, fileBefore},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    file() = fileBefore;
+    mem::state().lockHolder = c.holder;
+    mem::state().terminal = c.terminal;
+    EXPECT_EQ(run("CHECK"), 0) << c.name;
+    EXPECT_EQ(file(), c.fileAfterRun) << c.name;
+    EXPECT_FALSE(mem::state().lockHeld) << c.name << ": the list shows without the lock";
+    EXPECT_EQ(store::recordCount, 2) << c.name << ": the list shows the updated table";
+    EXPECT_EQ(mem::state().staleRemovals, c.holder.empty() ? 1 : 0) << c.name;
+  }
+}
+
+TEST_F(StartupSharingTest, CheckModeCreatesNoFileWhileAnotherRunHoldsTheLock) {
+  mem::state().lockHolder = "77";
+  mem::state().terminal = false;
+  EXPECT_EQ(run("c"), 0);
+  EXPECT_TRUE(mem::state().files.empty());
+  EXPECT_NE(mem::state().standardOutput.find("* * *   No Reminders Are Due   * * *"),
+            std::string::npos);
+}
+
+TEST_F(StartupSharingTest, CheckModeWithoutTerminalWritesThePrintoutToStandardOutputOnly) {
+  // 55 due records: two pages, so heads, page numbers and form feeds all show.
+  std::string bytes = "55\r\n";
+  for (int day = 1; day <= 55; ++day) {
+    char record[40];
+    std::snprintf(record, sizeof record, "1997%02d%02dReminder %dO999", day <= 31 ? 3 : 4,
+                  day <= 31 ? day : day - 31, day);
+    bytes += std::string("\"") + record + "\"\r\n";
+  }
+  file() = bytes;
+  mem::state().terminal = false;
+  EXPECT_EQ(run("CHECK"), 0);
+
+  // What the printer would get for the same table and list mode.
+  store::loadRecords();
+  lists::listMode = "CHECK";
+  mem::state().printed.clear();
+  lists::printList();
+  EXPECT_EQ(mem::state().standardOutput, mem::state().printed);
+  EXPECT_NE(mem::state().standardOutput.find("Reminder List - Page 2"), std::string::npos);
+  EXPECT_EQ(mem::state().jobs.size(), 1u) << "check mode itself printed nothing";
+}
+
+TEST_F(StartupSharingTest, CheckModeWithoutTerminalDrawsNothingAndPlaysNothing) {
+  file() = fileBefore;
+  mem::state().terminal = false;
+  const platform::Grid blank = mem::state().grid;
+  EXPECT_EQ(run("CHECK"), 0);
+  EXPECT_TRUE(mem::state().patterns.empty());
+  for (int row = 1; row <= platform::screenRows; ++row)
+    for (int column = 1; column <= platform::screenColumns; ++column)
+      ASSERT_TRUE(mem::cell(row, column) == blank.at(row, column)) << row << "," << column;
+}
+
+}  // namespace

@@ -91,7 +91,21 @@ void replaceWholeFile(const std::string& name, std::string_view bytes) {
   s.files[name] = std::string(bytes);
 }
 
-void removeStaleTemporaryFiles(const std::string&) {}  // the map never has leftovers
+// The map never has leftovers; the count shows when start-up tidies.
+void removeStaleTemporaryFiles(const std::string&) { ++state().staleRemovals; }
+
+bool lockDataFile(const std::string&, std::string& holder) {
+  auto& s = state();
+  if (!s.lockHolder.empty()) {
+    holder = s.lockHolder;
+    return false;
+  }
+  return s.lockHeld = true;
+}
+void unlockDataFile() { state().lockHeld = false; }
+
+bool hasTerminal() { return state().terminal; }
+void writeStandardOutput(std::string_view bytes) { state().standardOutput += bytes; }
 
 void openPrintJob() {
   auto& s = state();

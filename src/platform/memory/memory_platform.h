@@ -49,6 +49,12 @@ struct State {
   bool failPrinterOpen = false;
   long failPrinterAfterBytes = -1;  // fail the send that passes this many bytes
   std::function<void()> onKeyWait;  // runs before each key is taken
+  // Another run's process id while it holds the data file's lock; empty: free.
+  std::string lockHolder;
+  bool lockHeld = false;  // by this run
+  int staleRemovals = 0;  // calls of removeStaleTemporaryFiles
+  bool terminal = true;   // standard input and output are a terminal
+  std::string standardOutput;
   std::function<void(std::string_view)> onPrinterSend;  // runs before each send
   // Runs after each writeText, to see what a screen draws between key waits.
   std::function<void(int row, int column, std::string_view cp437)> onWrite;
