@@ -34,11 +34,9 @@ bool takeReminders(bool checkMode) {
     return true;
   }
   if (!checkMode)
-    platform::endProgram(inUseStatus, std::string("kalendrix: the reminders in ") +
-                                          store::dataFileName +
-                                          " are in use by another kalendrix (process " +
-                                          (holder.empty() ? "unknown" : holder) +
-                                          "); end that one first");
+    platform::endProgram(inUseStatus, std::string("kalendrix: ") + store::dataFileName +
+                                          " is in use by another kalendrix, process " +
+                                          (holder.empty() ? "unknown" : holder));
   return false;
 }
 
