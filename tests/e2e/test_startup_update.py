@@ -82,7 +82,8 @@ def main():
             failures.append("%s: the file was rewritten" % case)
         if before != after and now.st_mtime_ns == was.st_mtime_ns:
             failures.append("%s: the file was not rewritten" % case)
-        leftovers = sorted(set(os.listdir(directory)) - {"reminder.dat"})
+        # The lock file stays for the next run; the lock itself ends with the process.
+        leftovers = sorted(set(os.listdir(directory)) - {"reminder.dat", "reminder.dat.lock"})
         if leftovers:
             failures.append("%s: left %s behind" % (case, leftovers))
         print("%s: %s" % (case, "untouched" if untouched else "rewritten"))
