@@ -133,7 +133,8 @@ class TerminalTest(unittest.TestCase):
                 with open(self.data_file(), "rb") as f:
                     self.assertEqual(f.read(), b"0\r\n")
                 self.assertEqual(os.stat(self.data_file()).st_mtime_ns, 10**18)
-                self.assertEqual(sorted(os.listdir(self.dir)), ["reminder.dat"])
+                # Nothing new but the lock file, which stays for the next run.
+                self.assertEqual(sorted(os.listdir(self.dir)), ["reminder.dat", "reminder.dat.lock"])
                 t.close()
 
     def test_suspend_gives_the_shell_its_terminal_and_resume_redraws(self):
