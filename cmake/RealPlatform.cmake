@@ -18,3 +18,7 @@ if(ALSA_FOUND)
 else()
   message(STATUS "ALSA development files not found: the speaker rings the terminal bell only")
 endif()
+
+# Printing goes through libcups (Debian ships no pkg-config file for it).
+find_package(Cups REQUIRED)
+target_link_libraries(kalendrix_platform_real PRIVATE Cups::Cups)
