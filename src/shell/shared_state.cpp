@@ -16,6 +16,7 @@ void resetSharedState() {
   screens::selectedRecord = 0;
   screens::resetFieldTable();
   lists::listMode.clear();
+  lists::resetListState();
 }
 
 }  // namespace shell
