@@ -365,23 +365,33 @@ TEST_F(ShowListTest, NoRemindersBoxComesBackAfterHelp) {
   EXPECT_TRUE(looksSame(pauses[2].cells, pauses[0].cells));
 }
 
-TEST_F(ShowListTest, F9PrintsAndTheSamePauseKeepsWaiting) {
-  numberedRecords(19);
-  std::vector<std::string> keys = {mem::f9, mem::enter, mem::enter};
-  for (const auto& k : keys) mem::pushKey(k);
+TEST_F(ShowListTest, F9PrintsTheWholeListAndTheSamePauseKeepsWaiting) {
+  numberedRecords(40);
+  // Page 2 is on the screen when F9 is hit; the print still starts at record 1.
+  mem::pushKeys({mem::enter, mem::f9, mem::enter, mem::enter});
   EXPECT_EQ(run("ALL"), -2);
-  ASSERT_EQ(pauses.size(), 3u);
-  for (int r = 1; r <= 25; ++r) {
-    if (r == 23) continue;  // the print's messages
-    EXPECT_EQ(pauses[1].rows[r], pauses[0].rows[r]) << r;
-  }
-  EXPECT_EQ(events(pauses[2]), numbered(19, 19));
+  ASSERT_EQ(pauses.size(), 4u);
+  EXPECT_TRUE(looksSame(pauses[2].cells, pauses[1].cells)) << "row 23 restored, rest untouched";
+  ASSERT_EQ(mem::state().jobs.size(), 1u);
+  EXPECT_NE(mem::state().jobs[0].find("Event 1 "), std::string::npos);
+  EXPECT_NE(mem::state().jobs[0].find("Event 40"), std::string::npos);
+  EXPECT_EQ(events(pauses[3]), numbered(37, 40));
   // The first row after a print shows its own record in the row colours.
-  EXPECT_EQ(mem::rowText(4, 4, 13), "04/01/1997");
+  EXPECT_EQ(mem::rowText(4, 4, 26), "04/01/1997      31 days");
   EXPECT_TRUE(sameColours(mem::cell(4, 4), textColours));
   EXPECT_TRUE(sameColours(mem::cell(4, 15), highlightColours));
   EXPECT_TRUE(sameColours(mem::cell(4, 29), textColours));
-  EXPECT_TRUE(sameColours(mem::cell(21, 40), textColours));
+  EXPECT_TRUE(sameColours(mem::cell(4, 75), textColours));
+}
+
+TEST_F(ShowListTest, F9OnTheNoRemindersPagePrintsItAndKeepsWaiting) {
+  setRecords({rec("19970401", "Later", 'O', 3)});
+  mem::pushKeys({mem::f9, mem::esc});
+  EXPECT_EQ(run("CHECK"), -2);
+  ASSERT_EQ(pauses.size(), 2u);
+  EXPECT_TRUE(looksSame(pauses[1].cells, pauses[0].cells));
+  ASSERT_EQ(mem::state().jobs.size(), 1u);
+  EXPECT_NE(mem::state().jobs[0].find("* * *   No Reminders Are Due   * * *"), std::string::npos);
 }
 
 TEST_F(ShowListTest, AListLeftOpenAcrossMidnightCountsLaterRecordsFromTheNewDate) {
