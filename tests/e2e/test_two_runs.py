@@ -78,6 +78,8 @@ def second_runs_while_first_holds(directory, first_pid):
 
     with Terminal([BINARY, "c"], directory, today=None, env=TODAY) as look:
         look.start()
+        look.wait_for("Hit RETRUN to Continue")
+        look.send("Enter")
         look.wait_exit()
     check(read(data) == data_file(RECORDS), "check mode in a terminal wrote nothing either")
 
