@@ -296,3 +296,16 @@ TEST_F(PrintListTest, EscapeGivesUpWithNoClosingRuleAndRestoresTheHint) {
     expectHintRestored();
   }
 }
+
+TEST_F(PrintListTest, F9OnPageThreeOfTheScreenListPrintsFromRecordOne) {
+  const std::string expected = fillAndExpect(104, 0) + closing;
+  std::string row4WhenPrinting;
+  mem::state().onPrinterSend = [&](std::string_view) {
+    if (row4WhenPrinting.empty()) row4WhenPrinting = mem::rowText(4);
+  };
+  mem::pushKeys({mem::enter, mem::enter, mem::f9, mem::esc});
+  EXPECT_EQ(runUntilEnd(lists::showList), -2);
+  EXPECT_NE(row4WhenPrinting.find("Reminder number 37 "), std::string::npos)
+      << "page 3 was on the screen";
+  EXPECT_EQ(mem::state().jobs, std::vector<std::string>{expected});
+}
