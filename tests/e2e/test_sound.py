@@ -29,14 +29,24 @@ REFUSAL = [(200, 2)]
 FIELD_BEEP = [(500, 1)]
 WARNING = [(100, 4)]
 
-# (what is played, its pattern, keys from the main menu that play it, keys
-# that lead back to the main menu). Keys are tmux names; ("type", text) is
-# typed literally.
-JOURNEYS = [
-    ("refusal beep on the menu", REFUSAL, ["z"], []),
-    ("refusal beep on help", REFUSAL, ["F1", "x"], ["Escape"]),
+# Runs of the program, each on its own reminders, and in each the journeys
+# that play a pattern: (what is played, its pattern, keys from the main menu
+# that play it, keys that lead back to the main menu). Keys are tmux names;
+# ("type", text) is typed literally.
+RUNS = [
+    ([], [
+        ("refusal beep on the menu", REFUSAL, ["z"], []),
+        ("refusal beep on help", REFUSAL, ["F1", "x"], ["Escape"]),
+        ("error tones of the empty-file message", ERROR, ["4"], ["Enter"]),
+    ]),
+    (["19970315Pay taxesA005"], [
+        ("success tones of a printed list", SUCCESS, ["4", "F9"], ["Escape"]),
+    ]),
 ]
 
+
+def data_file(records):
+    return ("%d\r\n" % len(records) + "".join('"%s"\r\n' % r for r in records)).encode()
 
 def frames_of(pattern):
     return sum(round(ticks / 18.2 * 44100) for _, ticks in pattern)
@@ -106,8 +116,10 @@ class SoundTest(unittest.TestCase):
                            'pcm.!default {\n  type file\n  slave.pcm { type null }\n'
                            '  file "%s"\n  format "raw"\n}\n' % target)
 
-    def started(self, env):
+    def started(self, env, records=()):
         work = tempfile.mkdtemp(dir=self.dir)
+        with open(os.path.join(work, "reminder.dat"), "wb") as f:
+            f.write(data_file(records))
         t = harness.Terminal([PROGRAM], work, env=env)
         self.addCleanup(t.close)
         t.start()
@@ -119,23 +131,30 @@ class SoundTest(unittest.TestCase):
     def test_every_pattern_sounds_at_its_frequencies_and_lengths(self):
         # "|cat >>" keeps every pattern of the run in one file.
         capture = os.path.join(self.dir, "tones.raw")
-        t = self.started({"ALSA_CONFIG_PATH": self.capture_device("|cat >> " + capture)})
-        for name, pattern, there, back in JOURNEYS:
-            with self.subTest(name):
-                size, shown = size_of(capture), len(t.recorded())
-                press(t, there)
-                raw = growth(capture, size, frames_of(pattern) * BYTES_PER_FRAME)
-                samples = tone_analysis.samples_of(raw)
-                self.assertEqual(tone_analysis.sounding_stretches(samples), [(0, len(samples))],
-                                 "one unbroken sound, no silence before, between or after")
-                found = tone_analysis.tones_in(samples, 0, len(samples))
-                print("%s: %s" % (name, tone_analysis.describe(found)))
-                self.assertEqual(tone_analysis.mismatches(found, pattern), [])
-                self.assertEqual(t.recorded()[shown:].count(b"\a"), 0, "the bell rang as well")
-            press(t, back)
-            t.wait_for(MENU_READY)
-            t.wait_stable()
-        self.assertNotIn(b"ALSA", t.recorded())
+        env = {"ALSA_CONFIG_PATH": self.capture_device("|cat >> " + capture),
+               "KALENDRIX_PRINTER": os.path.join(self.dir, "printout.txt")}
+        for records, journeys in RUNS:
+            t = self.started(env, records)
+            for name, pattern, there, back in journeys:
+                with self.subTest(name):
+                    self.assert_plays(t, capture, name, pattern, there)
+                press(t, back)
+                t.wait_for(MENU_READY)
+                t.wait_stable()
+            self.assertNotIn(b"ALSA", t.recorded())
+            t.close()
+
+    def assert_plays(self, t, capture, name, pattern, keys):
+        size, shown = size_of(capture), len(t.recorded())
+        press(t, keys)
+        raw = growth(capture, size, frames_of(pattern) * BYTES_PER_FRAME)
+        samples = tone_analysis.samples_of(raw)
+        self.assertEqual(tone_analysis.sounding_stretches(samples), [(0, len(samples))],
+                         "one unbroken sound, no silence before, between or after")
+        found = tone_analysis.tones_in(samples, 0, len(samples))
+        print("%s: %s" % (name, tone_analysis.describe(found)))
+        self.assertEqual(tone_analysis.mismatches(found, pattern), [])
+        self.assertEqual(t.recorded()[shown:].count(b"\a"), 0, "the bell rang as well")
 
     def test_device_stays_open_for_the_run(self):
         # A plain file target is truncated at every open of the device.
