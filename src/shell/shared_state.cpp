@@ -4,6 +4,7 @@
 #include "lists/show_list.h"
 #include "screens/field_editor.h"
 #include "screens/record_chooser.h"
+#include "screens/reminder_form.h"
 #include "screens/screen_kit.h"
 #include "store/record_table.h"
 
@@ -14,6 +15,7 @@ void resetSharedState() {
   dates::resetCalendarTables();
   screens::resetScreenKit();
   screens::selectedRecord = 0;
+  screens::formTitle.clear();
   screens::resetFieldTable();
   lists::listMode.clear();
   lists::resetListState();
