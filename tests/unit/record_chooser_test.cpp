@@ -73,7 +73,7 @@ TEST_F(RecordChooserTest, ScreenLayoutAndARowOfEachKind) {
     EXPECT_EQ(mem::rowText(row, 2, 79), "╠" + repeated("═", 76) + "╣") << row;
     EXPECT_TRUE(sameColours(mem::cell(row, 40), listFrameColours));
   }
-  EXPECT_EQ(mem::rowText(2, 4, 76),
+  EXPECT_EQ(mem::rowText(2, 4, 77),
             "Record      Date                        Event                    Type Days");
   EXPECT_EQ(mem::rowText(23, 21, 54), "Enter Record Number and Press ƒ10:");
   EXPECT_EQ(mem::rowText(24, 14, 67), "Hit ƒ1 for Help, RETRUN to Continue, or ESCape to Quit");
