@@ -11,7 +11,6 @@
 #include "store/data_file.h"
 #include "store/record_table.h"
 #include "text/cp437.h"
-#include "text/field_value.h"
 #include "text/number_format.h"
 
 namespace screens {
@@ -95,7 +94,7 @@ bool chooseRecord() {
         nextPage = showPage(pageStart);
         break;
       case 68:
-        if (const int n = text::fieldValue(fieldTexts[1]); n >= 1 && n <= store::recordCount) {
+        if (const int n = numericValue(fieldTexts[1]); n >= 1 && n <= store::recordCount) {
           selectedRecord = n;
           return true;
         }

@@ -252,12 +252,15 @@ TEST_F(ReminderFormTest, EditStoresTheRecordAndSortsOnlyWhenTheDateChanged) {
     SCOPED_TRACE(c.name);
     mem::reset();
     startWith(start);
+    bool sortBoxShown = false;
+    mem::state().onWrite = [&](int, int, std::string_view text) {
+      sortBoxShown |= text == "Sorting Data . . .";
+    };
     EXPECT_EQ(edit(c.number, c.keys), -2);
     EXPECT_EQ(tableRecords(), c.expected);
     EXPECT_EQ(file(), fileOf(c.expected));
     EXPECT_EQ(savingMessage(), "Saving Changes . . .");
-    // The sort hides the cursor; the editor and the progress box leave it shown.
-    EXPECT_EQ(mem::state().grid.cursor.visible, !c.sorts);
+    EXPECT_EQ(sortBoxShown, c.sorts);
     ASSERT_FALSE(mem::state().patterns.empty());
     EXPECT_EQ(mem::state().patterns.back(), successTones);
   }
