@@ -10,14 +10,15 @@ using Records = std::vector<std::string>;
 
 namespace {
 
+// The last `digits` digits of value, zero-padded.
+std::string padded(int value, int digits) {
+  return std::to_string(value + 10000).substr(5 - digits);
+}
+
 // Record n of a numbered table: dates in order, lead days n % 1000.
 std::string numbered(int n) {
-  char date[16];
-  std::snprintf(date, sizeof date, "%04d%02d%02d", 1997 + (n - 1) / 336, 1 + (n - 1) / 28 % 12,
-                1 + (n - 1) % 28);
-  char lead[4];
-  std::snprintf(lead, sizeof lead, "%03d", n % 1000);
-  return std::string(date) + "Event " + std::to_string(n) + "W" + lead;
+  return std::to_string(1997 + (n - 1) / 336) + padded(1 + (n - 1) / 28 % 12, 2) +
+         padded(1 + (n - 1) % 28, 2) + "Event " + std::to_string(n) + "W" + padded(n % 1000, 3);
 }
 
 Records numberedTable(int count) {
