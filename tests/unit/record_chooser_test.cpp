@@ -109,11 +109,13 @@ TEST_F(RecordChooserTest, RecordThousandShowsWithAComma) {
   EXPECT_EQ(mem::rowText(14, 4, 8), "     ");
 }
 
+namespace {
 struct PagingCase {
   int count;
   std::vector<std::string> pageStarts;  // seen at each key wait
   std::vector<int> lastRows;            // row of the last record on each page
 };
+}  // namespace
 
 TEST_F(RecordChooserTest, EnterPagesOnAndLeavesAfterTheLastPage) {
   const PagingCase cases[] = {
@@ -141,12 +143,14 @@ TEST_F(RecordChooserTest, EnterPagesOnAndLeavesAfterTheLastPage) {
   }
 }
 
+namespace {
 struct ChoiceCase {
   const char* name;
   int count;
   Keys keys;     // ending in F10
   int expected;  // 0: refused
 };
+}  // namespace
 
 TEST_F(RecordChooserTest, F10ChoosesANumberFromOneToTheCountOrBeeps) {
   const ChoiceCase cases[] = {
@@ -231,10 +235,12 @@ class DeleteTest : public RecordChooserTest {
   }
 };
 
+namespace {
 struct DeleteCase {
   const char* name;
   int count, number;
 };
+}  // namespace
 
 TEST_F(DeleteTest, DeletedRecordLeavesFileAndTableTogether) {
   const DeleteCase cases[] = {{"first of three", 3, 1},

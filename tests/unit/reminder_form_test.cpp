@@ -67,6 +67,8 @@ class ReminderFormTest : public ProgramTest {
   static std::string savingMessage() { return mem::rowText(11, 31, 50); }
 };
 
+namespace {
+
 // The whole form as drawn on entry and after every help visit.
 void expectFormScreen(const std::string& title, int titleColumn) {
   EXPECT_EQ(mem::rowText(4, 11, 13), " ╔═");
@@ -122,6 +124,7 @@ void expectFieldsShown(const std::vector<ShownField>& fields) {
       EXPECT_TRUE(sameColours(mem::cell(f.row, c), statusColours)) << f.row << "," << c;
   }
 }
+}  // namespace
 
 TEST_F(ReminderFormTest, AddFormShowsItsScreenAndTodaysDefaults) {
   startWith({taxes});
@@ -164,11 +167,13 @@ TEST_F(ReminderFormTest, EditFormShowsTheChosenRecord) {
   expectFieldsShown({{11, 25, "Call Bob, Ann "}, {14, 58, "M"}, {16, 47, "0  "}});
 }
 
+namespace {
 struct AddCase {
   const char* name;
   Keys keys;
   std::string record;  // the new record
 };
+}  // namespace
 
 TEST_F(ReminderFormTest, AddStoresTheBuiltRecordSortedAndSaved) {
   auto keys = [&](int tabs, const std::string& typed, Keys tail = {}) {
@@ -212,6 +217,7 @@ TEST_F(ReminderFormTest, AddStoresTheBuiltRecordSortedAndSaved) {
   }
 }
 
+namespace {
 struct EditCase {
   const char* name;
   int number;
@@ -219,6 +225,7 @@ struct EditCase {
   Records expected;
   bool sorts;
 };
+}  // namespace
 
 TEST_F(ReminderFormTest, EditStoresTheRecordAndSortsOnlyWhenTheDateChanged) {
   // Out of date order on purpose: only a sort can change the order.
