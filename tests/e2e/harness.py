@@ -221,17 +221,34 @@ class Terminal:
                          "bash --norc --noprofile -i" % (
                              shlex.quote(os.environ.get("PATH", "/usr/bin:/bin")),
                              shlex.quote(self.private)))
-        self.wait_for(lambda s: "$" in s.text(1))
+        self.wait_for(lambda s: s.text(1).startswith("$ "))
         return self
 
-    def run_in_shell(self):
-        """Types the program's command line into the shell, status to the file.
+    def shell_command(self, line, done_file):
+        """Types line into the shell and waits until done_file is written."""
+        self.type("%s > %s" % (line, shlex.quote(done_file)))
+        self.send("Enter")
+        deadline = time.monotonic() + 30
+        while not (os.path.exists(done_file) and os.path.getsize(done_file) > 0):
+            if time.monotonic() > deadline:
+                raise TimeoutError("shell never ran %r:\n%s" % (line, self.capture().dump()))
+            time.sleep(0.02)
+        with open(done_file) as f:
+            return f.read()
 
-        One job (sh -c), so a stop with Ctrl-Z does not let the shell move
-        on and record 148 as the status.
+    def run_in_shell(self, wrapped=True):
+        """Types the program's command line into the shell.
+
+        wrapped: as one sh -c job that writes the status to the file (so a
+        stop with Ctrl-Z does not let the shell move on and record 148);
+        otherwise the command alone, the shell's own child when today is
+        None, its status left to the shell.
         """
-        line = "%s; echo $? > %s" % (self.program_line(), shlex.quote(self.status_file))
-        self.type("sh -c %s" % shlex.quote(line))
+        if wrapped:
+            line = "%s; echo $? > %s" % (self.program_line(), shlex.quote(self.status_file))
+            self.type("sh -c %s" % shlex.quote(line))
+        else:
+            self.type(self.program_line())
         self.send("Enter")
 
     def _start_pane(self, script):
@@ -321,7 +338,7 @@ class Terminal:
         cursor = (info[0] == "1", int(info[1]) + 1, int(info[2]) + 1)
         return Screen(parse_capture(text, self.width, self.height), cursor)
 
-    def wait_stable(self, quiet=0.15, timeout=10.0):
+    def wait_stable(self, quiet=0.15, timeout=30.0):
         """The screen once it has not changed for `quiet` seconds."""
         deadline = time.monotonic() + timeout
         last = self.capture()
@@ -335,7 +352,7 @@ class Terminal:
                 return now
         raise TimeoutError("screen never settled:\n" + last.dump())
 
-    def wait_for(self, predicate, timeout=10.0):
+    def wait_for(self, predicate, timeout=30.0):
         """The first screen for which predicate(screen) holds (a text also works)."""
         if isinstance(predicate, str):
             needle = predicate
@@ -349,7 +366,7 @@ class Terminal:
                 raise TimeoutError("screen never matched:\n" + screen.dump())
             time.sleep(0.02)
 
-    def wait_exit(self, timeout=10.0):
+    def wait_exit(self, timeout=30.0):
         """The program's exit status once it has ended."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:

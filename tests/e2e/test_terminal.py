@@ -138,41 +138,34 @@ class TerminalTest(unittest.TestCase):
                 t.close()
 
     def test_suspend_gives_the_shell_its_terminal_and_resume_redraws(self):
-        t = self.terminal()
-        t.start_shell()
-        t.type("stty -g > %s/before" % t.private)
-        t.send("Enter")
-        t.run_in_shell()
-        t.wait_for(MENU_READY)
-        t.send("C-z")
-        t.wait_for("Stopped")
-        self.assertEqual(t.modes()["alternate_on"], 0)
-        t.type("stty -g > %s/stopped; clear; fg" % t.private)
-        t.send("Enter")
-        s = t.wait_for(MENU_READY)
-        s = t.wait_stable()
-        self.assertEqual(s.text(1, 2, 3), "╔═")
-        self.assertEqual(s.text(2, 4, 77), "▒" * 74, "the whole screen is drawn again")
-        t.send("q")
-        self.assertEqual(t.wait_exit(), 0)
-        t.type("stty -g > %s/after" % t.private)
-        t.send("Enter")
-        modes = {}
-        deadline = time.monotonic() + 10
-        while len(modes) < 3 and time.monotonic() < deadline:
-            for name in ("before", "stopped", "after"):
-                try:
-                    with open(os.path.join(t.private, name)) as f:
-                        if f.read().strip():
-                            f.seek(0)
-                            modes[name] = f.read().strip()
-                except FileNotFoundError:
-                    pass
-            time.sleep(0.05)
-        self.assertEqual(modes.get("stopped"), modes.get("before"))
-        self.assertEqual(modes.get("after"), modes.get("before"))
-        self.assertEqual(t.modes(), RESTORED)
-
+        # Run by the shell itself, and behind wrappers (sh -c, faketime),
+        # where the shell takes the terminal back before the program stops.
+        for wrapped in (False, True):
+            with self.subTest(wrapped=wrapped):
+                t = self.terminal(today="1997-03-01 10:00:00" if wrapped else None)
+                t.start_shell()
+                answer = lambda line, name: t.shell_command(line, os.path.join(t.private, name))
+                before = answer("stty -g", "before")
+                t.run_in_shell(wrapped)
+                t.wait_for(MENU_READY)
+                t.send("C-z")
+                t.wait_for("Stopped")
+                self.assertEqual(answer("stty -g", "stopped"), before)
+                self.assertEqual(t.modes()["alternate_on"], 0)
+                t.type("clear; fg")
+                t.send("Enter")
+                t.wait_for(MENU_READY)
+                s = t.wait_stable()
+                self.assertEqual(s.text(1, 2, 3), "╔═")
+                self.assertEqual(s.text(2, 4, 77), "▒" * 74, "the whole screen is drawn again")
+                t.send("q")
+                if wrapped:
+                    self.assertEqual(t.wait_exit(), 0)
+                else:
+                    self.assertEqual(answer("echo $?", "status").strip(), "0")
+                self.assertEqual(answer("stty -g", "after"), before)
+                self.assertEqual(t.modes(), RESTORED)
+                t.close()
 
 if __name__ == "__main__":
     if len(sys.argv) < 2:

@@ -11,19 +11,30 @@ namespace platform::real {
 namespace {
 
 volatile sig_atomic_t endingSignal = 0;
-volatile sig_atomic_t suspendRequested = 0;
-volatile sig_atomic_t continued = 0;
+// SIGTSTP and SIGCONT are numbered from one count as they come, so the key
+// loop can tell which of the two came last.
+volatile sig_atomic_t jobSignalCount = 0;
+volatile sig_atomic_t lastStop = 0;
+volatile sig_atomic_t lastCont = 0;
 
 constexpr std::array<int, 4> endingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 extern "C" void noteEnding(int sig) { endingSignal = sig; }
-extern "C" void noteSuspend(int) { suspendRequested = 1; }
-extern "C" void noteContinue(int) { continued = 1; }
+extern "C" void noteSuspend(int) {
+  jobSignalCount = jobSignalCount + 1;
+  lastStop = jobSignalCount;
+}
+extern "C" void noteContinue(int) {
+  jobSignalCount = jobSignalCount + 1;
+  lastCont = jobSignalCount;
+}
 
 struct sigaction actionFor(void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, SIGTSTP);  // the two counting handlers never interleave
+  sigaddset(&action.sa_mask, SIGCONT);
   action.sa_flags = SA_RESTART;  // the key wait polls, so nothing needs EINTR
   return action;
 }
@@ -53,17 +64,8 @@ std::function<void()> installSignalHandlers() {
 
 int takeEndingSignal() { return endingSignal; }
 
-bool takeSuspendRequest() {
-  bool requested = suspendRequested != 0;
-  suspendRequested = 0;
-  return requested;
-}
-
-bool takeContinued() {
-  bool came = continued != 0;
-  continued = 0;
-  return came;
-}
+int lastStopRequest() { return lastStop; }
+int lastContinue() { return lastCont; }
 
 void suspendProcess() {
   struct sigaction ours {};

@@ -11,9 +11,10 @@ std::function<void()> installSignalHandlers();
 
 // The ending signal that arrived (SIGINT, SIGTERM, SIGHUP, SIGQUIT), or 0.
 int takeEndingSignal();
-// Whether SIGTSTP or SIGCONT arrived since the last call.
-bool takeSuspendRequest();
-bool takeContinued();
+// When SIGTSTP and SIGCONT last arrived, as numbers from one count (0:
+// never), so the later of the two has the larger number.
+int lastStopRequest();
+int lastContinue();
 
 // Stops the process as the default SIGTSTP would; returns once continued.
 void suspendProcess();

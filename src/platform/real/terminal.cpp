@@ -63,6 +63,7 @@ struct Session {
   short nextPair = 1;
   int messageRows = -1, messageColumns = -1;  // size the size message was drawn for
   Clock::time_point lastDraw{};
+  int stopsServed = 0, continuesServed = 0;  // job signals acted on so far
 };
 
 Session& session() {
@@ -282,13 +283,21 @@ void serviceSignals() {
     leaveTerminal(false);
     dieOfSignal(sig);
   }
-  if (takeSuspendRequest()) {
-    if (s.started) leaveCurses();
-    suspendProcess();
-    takeContinued();
+  if (int stop = lastStopRequest(); stop != s.stopsServed) {
+    s.stopsServed = stop;
+    // A shell that waits only for a wrapper (sh -c, faketime) takes the
+    // terminal back at once, and may even continue the job before this
+    // loop comes round: stop only if no SIGCONT has come since. Leaving
+    // curses from the background stops here on SIGTTOU, which is as good.
+    if (lastContinue() < stop) {
+      if (s.started) leaveCurses();
+      if (lastContinue() < stop) suspendProcess();
+    }
+  }
+  if (int cont = lastContinue(); cont != s.continuesServed) {
+    s.continuesServed = cont;
     redrawAll();
   }
-  if (takeContinued()) redrawAll();
 }
 
 void pause(std::chrono::milliseconds length) {
