@@ -308,6 +308,14 @@ class Terminal:
             time.sleep(0.01)
         raise RuntimeError("no process named %s" % name)
 
+    def wait_stopped(self, pid, timeout=30.0):
+        """Waits until the process is stopped (job control)."""
+        deadline = time.monotonic() + timeout
+        while _state(pid) != "T":
+            if time.monotonic() > deadline:
+                raise TimeoutError("process %d never stopped" % pid)
+            time.sleep(0.01)
+
     # ---- output ---------------------------------------------------------
 
     def record_output(self):
@@ -402,5 +410,13 @@ def _comm(pid):
     try:
         with open("/proc/%d/comm" % pid) as f:
             return f.read().strip()
+    except OSError:
+        return ""
+
+
+def _state(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(") ", 1)[1][0]
     except OSError:
         return ""

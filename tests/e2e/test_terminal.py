@@ -149,7 +149,10 @@ class TerminalTest(unittest.TestCase):
                 t.run_in_shell(wrapped)
                 t.wait_for(MENU_READY)
                 t.send("C-z")
-                t.wait_for("Stopped")
+                # Behind a wrapper the shell may write "Stopped" before the
+                # program leaves the alternate screen, so that text can be
+                # lost; the process state is what counts.
+                t.wait_stopped(t.pid())
                 self.assertEqual(answer("stty -g", "stopped"), before)
                 self.assertEqual(t.modes()["alternate_on"], 0)
                 t.type("clear; fg")
