@@ -38,6 +38,9 @@ RUNS = [
         ("refusal beep on the menu", REFUSAL, ["z"], []),
         ("refusal beep on help", REFUSAL, ["F1", "x"], ["Escape"]),
         ("error tones of the empty-file message", ERROR, ["4"], ["Enter"]),
+        ("field beep of a letter in the month", FIELD_BEEP, ["1", ("type", "x")], ["Escape"]),
+        ("warning tone of month 13", WARNING, ["1", ("type", "13"), "F10"], ["Escape"]),
+        ("success tones of a saved reminder", SUCCESS, ["1", "F10"], []),
     ]),
     (["19970315Pay taxesA005"], [
         ("success tones of a printed list", SUCCESS, ["4", "F9"], ["Escape"]),
