@@ -18,6 +18,8 @@
 
 namespace {
 
+namespace {
+
 namespace fs = std::filesystem;
 using platform::FileError;
 
@@ -247,5 +249,7 @@ TEST_F(AtomicFileTest, ReadingGivesEveryByteOrTheSystemsReason) {
     }
   }
 }
+
+}  // namespace
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "test_support.h"
 
+namespace {
+
 class CalendarTest : public ProgramTest {};
 
 // Day number of a civil date by the textbook Julian Day Number formula,
@@ -76,3 +78,5 @@ TEST_F(CalendarTest, StoredDatesDisplayAndCount) {
   EXPECT_EQ(dates::daysFromToday("19970301"), 0);
   EXPECT_EQ(dates::daysFromToday("19980301"), 365);
 }
+
+}  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
 struct CommandLineCase {
   const char* text;
   bool check;
@@ -16,3 +18,5 @@ TEST(CommandLine, OnlyCheckOrCInAnyCaseAfterLeadingBlanksSelectsCheckMode) {
   };
   for (const auto& c : cases) EXPECT_EQ(shell::isCheckMode(c.text), c.check) << '"' << c.text << '"';
 }
+
+}  // namespace

@@ -2,6 +2,8 @@
 
 #include "test_support.h"
 
+namespace {
+
 using store::records;
 using store::recordCount;
 
@@ -184,3 +186,5 @@ TEST_F(DataFileTest, UnreadableOrUnwritableFileEndsWithStatusThreeAndReason) {
   EXPECT_NE(ended.message.find("No space left on device"), std::string::npos);
   EXPECT_EQ(file(), "0\r\n");
 }
+
+}  // namespace

@@ -3,6 +3,8 @@
 #include "screens/field_editor.h"
 #include "test_support.h"
 
+namespace {
+
 using namespace screens;
 
 namespace {
@@ -161,3 +163,5 @@ TEST_F(DateCheckTest, ClearingWritesColumns4To77OfRows22To24InBackgroundColours)
   EXPECT_EQ(mem::rowText(24, 4, 77), times(74, "═"));
   EXPECT_TRUE(sameColours(mem::cell(24, 4), backgroundColours));
 }
+
+}  // namespace

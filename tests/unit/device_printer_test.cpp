@@ -8,6 +8,8 @@
 
 #include "platform/platform.h"
 
+namespace {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -62,5 +64,7 @@ TEST_F(DevicePrinterTest, PathsThatCannotBeOpenedOrWrittenThrow) {
   EXPECT_THROW(job->send("no room"), platform::PrinterError);
   job->cancel();
 }
+
+}  // namespace
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "test_support.h"
 
+namespace {
+
 using namespace screens;
 using platform::CursorShape;
 using platform::Tone;
@@ -306,3 +308,5 @@ TEST_F(FieldEditorTest, NumericValueIgnoresEveryBlank) {
                                                {"1 9 9 7", 1997}, {"5  ", 5}};
   for (const auto& [text, value] : cases) EXPECT_EQ(numericValue(text), value) << text;
 }
+
+}  // namespace

@@ -2,6 +2,8 @@
 
 #include "test_support.h"
 
+namespace {
+
 using namespace screens;
 
 class FileEmptyMessageTest : public ProgramTest {};
@@ -81,3 +83,5 @@ TEST_F(FileEmptyMessageTest, AnyKeyEndsItAndIsConsumedWhole) {
     EXPECT_EQ(keyCode, 107);
   }
 }
+
+}  // namespace

@@ -9,6 +9,8 @@
 
 namespace {
 
+namespace {
+
 struct GlyphCase {
   std::string_view glyph;  // one cp437 character
   char acs;
@@ -38,5 +40,7 @@ TEST(GlyphFallback, PlainStandInsArePrintableAscii) {
     EXPECT_TRUE(a >= 32 && a < 127) << b;
   }
 }
+
+}  // namespace
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "shell/main_menu.h"
 #include "test_support.h"
 
+namespace {
+
 using namespace screens;
 
 namespace {
@@ -311,3 +313,5 @@ TEST_F(HelpKeysTest, F1OnTheMenuOpensProgramMenuHelpThenTheMenuIsDrawnAgain) {
   EXPECT_EQ(screenTitle, "PROGRAM MENU");
   EXPECT_TRUE(mem::tones().empty());
 }
+
+}  // namespace

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace {
+
 using help::helpLineCount;
 using help::helpTopics;
 
@@ -82,3 +84,5 @@ TEST(HelpText, WorkedExamplesAreKept) {
     for (const auto& w : c.words) EXPECT_NE(text.find(w), std::string::npos) << c.topic << ": " << w;
   }
 }
+
+}  // namespace

@@ -7,6 +7,8 @@
 
 namespace {
 
+namespace {
+
 using platform::EscapeScan;
 namespace k = platform::curses_key;
 
@@ -134,5 +136,7 @@ TEST(KeyMap, EscapeScannerGivesUpOnEndlessParameters) {
   EXPECT_EQ(s.result, EscapeScan::complete);
   EXPECT_LE(s.consumed, 32u);
 }
+
+}  // namespace
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "test_support.h"
 
+namespace {
+
 using namespace screens;
 
 class MainMenuTest : public ProgramTest {
@@ -65,3 +67,5 @@ TEST_F(MainMenuTest, RefusedKeysBeepAndLeaveTheScreenAsDrawn) {
     EXPECT_EQ(mem::state().patterns[0], (std::vector<platform::Tone>{{200, 2}}));
   }
 }
+
+}  // namespace

@@ -10,6 +10,8 @@
 
 namespace {
 
+namespace {
+
 // Today in every case unless a test moves it: Saturday, March 1, 1997.
 const std::string ruleLine = "    " + std::string(74, '=');
 const std::string headerLine =
@@ -309,3 +311,5 @@ TEST_F(PrintListTest, F9OnPageThreeOfTheScreenListPrintsFromRecordOne) {
       << "page 3 was on the screen";
   EXPECT_EQ(mem::state().jobs, std::vector<std::string>{expected});
 }
+
+}  // namespace

@@ -4,6 +4,8 @@
 #include "store/data_file.h"
 #include "test_support.h"
 
+namespace {
+
 using namespace screens;
 using Keys = std::vector<std::string>;
 using Records = std::vector<std::string>;
@@ -298,3 +300,5 @@ TEST_F(DeleteTest, FailedRewriteEndsTheProgramAndKeepsEveryRecordOnFile) {
   EXPECT_EQ(remove({"2", mem::f10}), store::fileFailureStatus);
   EXPECT_EQ(file(), before);
 }
+
+}  // namespace

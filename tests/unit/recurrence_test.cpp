@@ -2,6 +2,8 @@
 
 #include "test_support.h"
 
+namespace {
+
 using dates::daysUntil;
 using dates::effectiveRecord;
 using dates::isTaken;
@@ -110,3 +112,5 @@ TEST_F(RecurrenceTest, WorkedExampleMonthlyFromNovemberFallsOnMarch15) {
     EXPECT_EQ(isTaken(r, "CHECK"), std::string(lead) == "014");
   }
 }
+
+}  // namespace

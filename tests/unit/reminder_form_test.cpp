@@ -8,6 +8,8 @@
 #include "test_support.h"
 #include "text/cp437.h"
 
+namespace {
+
 using namespace screens;
 using Keys = std::vector<std::string>;
 using Records = std::vector<std::string>;
@@ -421,3 +423,5 @@ TEST_F(ReminderFormTest, BuildRecordNormalisesTheFieldTexts) {
     EXPECT_EQ(store::records[4], c.record);
   }
 }
+
+}  // namespace

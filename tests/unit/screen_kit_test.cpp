@@ -3,6 +3,8 @@
 #include "test_support.h"
 #include "text/cp437.h"
 
+namespace {
+
 using namespace screens;
 
 class ScreenKitTest : public ProgramTest {};
@@ -144,3 +146,5 @@ TEST_F(ScreenKitTest, RoundingSendsHalvesToEven) {
   EXPECT_EQ(roundHalfEven(23.5), 24);
   EXPECT_EQ(roundHalfEven(49.5), 50);
 }
+
+}  // namespace

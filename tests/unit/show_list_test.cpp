@@ -9,6 +9,8 @@
 #include "test_support.h"
 #include "text/cp437.h"
 
+namespace {
+
 using namespace screens;
 
 namespace {
@@ -447,3 +449,5 @@ TEST_F(ShowListTest, CheckModeShowsTheCheckListThenShutsDown) {
       EXPECT_EQ(mem::cell(r, c).background, 0);
     }
 }
+
+}  // namespace

@@ -7,6 +7,8 @@
 
 namespace {
 
+namespace {
+
 const std::string filled = "\xdb", empty = "\xb1";  // cp437 full block, medium shade
 
 std::string bar(int n, int gap) {
@@ -168,3 +170,5 @@ TEST_F(SortTest, BoxIsShownAndCursorHiddenEvenWithoutAPass) {
     EXPECT_EQ(table(), t);
   }
 }
+
+}  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
 using platform::SoundMode;
 
 struct SoundChoiceCase {
@@ -35,3 +37,5 @@ TEST(SoundChoice, SettingWinsThenRemoteSessionsGetTheBell) {
         << (c.sshConnection ? "ssh" : "-") << " / " << (c.sshTty ? "tty" : "-");
   }
 }
+
+}  // namespace

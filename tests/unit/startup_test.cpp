@@ -5,6 +5,8 @@
 #include "store/data_file.h"
 #include "test_support.h"
 
+namespace {
+
 // Start-up writes the table back when the update changed it, before any
 // screen is drawn, and leaves the file alone otherwise: no replace at all.
 // tests/e2e/test_startup_update.py checks the real file's modification time.
@@ -181,5 +183,7 @@ TEST_F(StartupSharingTest, CheckModeWithoutTerminalDrawsNothingAndPlaysNothing) 
     for (int column = 1; column <= platform::screenColumns; ++column)
       ASSERT_TRUE(mem::cell(row, column) == blank.at(row, column)) << row << "," << column;
 }
+
+}  // namespace
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "dates/recurrence.h"
 #include "test_support.h"
 
+namespace {
+
 namespace chr = std::chrono;
 
 namespace {
@@ -230,3 +232,5 @@ TEST_F(StartupUpdateTest, RestoresDateOrderKeepingEqualDatesInTableOrder) {
   EXPECT_EQ(table(), (std::vector<std::string>{"19970315FirstO000", "19970315MonthlyM000",
                                                "19970315SecondW000", "19980101LaterO000"}));
 }
+
+}  // namespace

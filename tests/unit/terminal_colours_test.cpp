@@ -6,6 +6,8 @@
 
 namespace {
 
+namespace {
+
 using platform::TerminalLook;
 
 struct LookCase {
@@ -39,5 +41,7 @@ TEST(TerminalColours, PcColoursMapToAnsi) {
     EXPECT_EQ(platform::terminalLook(c.foreground, c.background, c.colours), c.look)
         << c.foreground << " on " << c.background << " with " << c.colours << " colours";
 }
+
+}  // namespace
 
 }  // namespace

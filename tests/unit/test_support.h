@@ -1,5 +1,7 @@
 // Shared fixture: a fresh in-memory platform and fresh shared state, with
 // the colour scheme and calendar tables filled as start-up does.
+// Each test file keeps its own types in an unnamed namespace: two files
+// with a case struct of the same name would otherwise share one definition.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace {
+
 using platform::Tone;
 
 namespace {
@@ -113,3 +115,5 @@ TEST(ToneSynth, PatternTonesFollowInOrderWithNothingBetween) {
     }
   }
 }
+
+}  // namespace
