@@ -141,9 +141,16 @@ std::string resolveLinks(const std::string& path) {
   fail(ELOOP);
 }
 
+// The rename would replace a file the user may not write; refuse as writing
+// it in place would, so a read-only file keeps its bytes.
+void requireWritable(const std::string& target) {
+  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) fail(errno);
+}
+
 void replaceFileAtomically(const std::string& path, std::string_view bytes) {
   const std::string target = resolveLinks(path);
   const mode_t mode = modeToKeep(target);
+  requireWritable(target);
   TemporaryFile temporary(target);
   if (step("chmod", [&] { return ::fchmod(temporary.fd(), mode); }) != 0) fail(errno);
   writeAll(temporary.fd(), bytes);

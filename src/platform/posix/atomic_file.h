@@ -16,9 +16,10 @@ std::string resolveLinks(const std::string& path);
 // Writes bytes to a temporary ".NAME.XXXXXX" in the directory of the file
 // path finally names, fsyncs it, gives it the old file's permission bits
 // (0644 less the umask for a new file), renames it over the file and fsyncs
-// the directory. A link stays a link. Throws FileError with the system's
-// reason; until the rename, a failure leaves the old file as it was and
-// removes the temporary file.
+// the directory. A link stays a link. A file the user may not write is
+// refused (EACCES), though the rename alone could replace it. Throws
+// FileError with the system's reason; until the rename, a failure leaves
+// the old file as it was and removes the temporary file.
 void replaceFileAtomically(const std::string& path, std::string_view bytes);
 
 // Removes temporary files that an interrupted replace of path left behind.
