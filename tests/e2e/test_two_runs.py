@@ -13,11 +13,10 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fake_today import today_env  # noqa: E402
 from harness import Terminal  # noqa: E402
 
 BINARY = os.path.abspath(sys.argv[1])
-TODAY = today_env("1997-03-01 10:00:00")
+TODAY = "1997-03-01 10:00:00"
 MENU = "K A L E N D R I X"
 
 # The passed X record makes the start-up update write the file.
@@ -45,7 +44,7 @@ def read(path):
 
 
 def run_without_terminal(directory, *args):
-    return subprocess.run([BINARY] + list(args), cwd=directory, env=dict(os.environ, **TODAY),
+    return subprocess.run(["faketime", TODAY, BINARY] + list(args), cwd=directory,
                           stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
 
 
@@ -61,7 +60,7 @@ def second_runs_while_first_holds(directory, first_pid):
     with open(data + ".lock") as f:
         check(f.read().strip() == str(first_pid), "the lock file names the holder")
 
-    with Terminal([BINARY], directory, today=None, env=TODAY) as second:
+    with Terminal([BINARY], directory, today=TODAY) as second:
         second.start()
         status = second.wait_exit()
         screen = "".join(line.rstrip() for line in second.wait_stable().lines())
@@ -76,7 +75,7 @@ def second_runs_while_first_holds(directory, first_pid):
     check(b"Pay rent" in result.stdout, "check mode lists the file's records")
     check(read(data) == data_file(RECORDS), "check mode wrote nothing beside the holder")
 
-    with Terminal([BINARY, "c"], directory, today=None, env=TODAY) as look:
+    with Terminal([BINARY, "c"], directory, today=TODAY) as look:
         look.start()
         look.wait_for("Hit RETRUN to Continue")
         look.send("Enter")
@@ -98,16 +97,16 @@ def run_all(directory):
     with open(data, "wb") as f:
         f.write(data_file(RECORDS))
 
-    with Terminal([BINARY], directory, today=None, env=TODAY) as first:
+    with Terminal([BINARY], directory, today=TODAY) as first:
         first.start()
         first.wait_for(MENU)
         pid = first.pid()
         second_runs_while_first_holds(directory, pid)
         os.kill(pid, signal.SIGKILL)
-        status = first.wait_exit()
-        check(status == 128 + signal.SIGKILL, "the first run was killed: status %d" % status)
+        # faketime outlives its killed child, tidies up, and reports status 1.
+        check(first.wait_exit() != 0, "the first run was killed")
 
-    with Terminal([BINARY], directory, today=None, env=TODAY) as third:
+    with Terminal([BINARY], directory, today=TODAY) as third:
         third.start()
         third.wait_for(MENU)  # the killed run's lock did not block
         third.send("q")
