@@ -252,16 +252,40 @@ class Terminal:
         self.send("Enter")
 
     def _start_pane(self, script):
+        _remove_stale_faketime_files()
         self.tmux("new-session", "-d", "-s", "main", "-x", str(self.width), "-y",
                   str(self.height), "-c", self.cwd, "sh -c %s" % shlex.quote(script))
         self.started = True
 
     def close(self):
         if self.started:
+            self._end_faketime_children()
             subprocess.run(["tmux", "-L", self.socket, "kill-server"],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             self.started = False
         shutil.rmtree(self.private, ignore_errors=True)
+
+    def _end_faketime_children(self):
+        """Ends a program still running under faketime before the server goes.
+
+        kill-server would hang up the faketime wrapper itself, which then
+        leaves its semaphore and shared memory in /dev/shm; ended this way,
+        the wrapper outlives its program and removes them.
+        """
+        try:
+            shell = int(self.tmux("display-message", "-p", "-t", "main", "#{pane_pid}").strip())
+        except (RuntimeError, ValueError):
+            return
+        wrappers = [pid for pid in _descendants(shell) if _comm(pid) == "faketime"]
+        for wrapper in wrappers:
+            for child in _descendants(wrapper):
+                try:
+                    os.kill(child, 15)
+                except OSError:
+                    pass
+        deadline = time.monotonic() + 3
+        while any(_comm(w) == "faketime" for w in wrappers) and time.monotonic() < deadline:
+            time.sleep(0.02)
 
     def __enter__(self):
         return self
@@ -390,6 +414,32 @@ class Terminal:
 
     def exited(self):
         return os.path.exists(self.status_file)
+
+
+def _remove_stale_faketime_files(age=60):
+    """Removes what killed faketime wrappers left in /dev/shm.
+
+    A wrapper names its files after its own process id and will not start
+    when they exist, so after enough process ids have come round a stale
+    pair makes a later, unrelated run fail. A pair is stale when its process
+    is gone and the files are older than `age` seconds (a new process with
+    the same id would have made fresh ones).
+    """
+    now = time.time()
+    try:
+        names = os.listdir("/dev/shm")
+    except OSError:
+        return
+    for name in names:
+        m = re.fullmatch(r"(?:sem\.faketime_sem|faketime_shm)_(\d+)", name)
+        if not m or os.path.exists("/proc/%s" % m.group(1)):
+            continue
+        path = os.path.join("/dev/shm", name)
+        try:
+            if now - os.stat(path).st_mtime > age:
+                os.unlink(path)
+        except OSError:
+            pass
 
 
 def _descendants(pid):
