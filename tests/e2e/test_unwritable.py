@@ -12,6 +12,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import Terminal  # noqa: E402
@@ -44,6 +45,16 @@ def fill_up(directory):
                 pass
 
 
+def unmount(directory):
+    """The pane's processes may still be leaving the directory: wait for them."""
+    deadline = time.monotonic() + 5
+    while subprocess.run(["umount", directory], stderr=subprocess.DEVNULL).returncode != 0:
+        if time.monotonic() > deadline:
+            subprocess.run(["umount", "--lazy", directory], check=True)
+            return
+        time.sleep(0.05)
+
+
 @contextlib.contextmanager
 def full_disk(contents):
     directory = tempfile.mkdtemp(prefix="kalendrix-full-")
@@ -55,7 +66,7 @@ def full_disk(contents):
         fill_up(directory)
         yield directory, []
     finally:
-        subprocess.run(["umount", directory], check=True)
+        unmount(directory)
         os.rmdir(directory)
 
 
