@@ -1,6 +1,6 @@
 """A save that fails part way through writing: the program runs with a file
-size limit (and SIGXFSZ ignored, so the write fails with EFBIG instead of
-killing it) just above the size of reminder.dat, then adds or edits a
+size limit just above the size of reminder.dat (the program itself must not
+be killed by SIGXFSZ: the write fails with EFBIG), then adds or edits a
 reminder so the new file outgrows the limit. It must report the failure,
 exit with status 3, give the terminal back, and leave the old reminder.dat
 byte for byte, with no temporary file behind.
@@ -59,7 +59,7 @@ class SaveFailureTest(unittest.TestCase):
                     f.write(old)
                 t = harness.Terminal([PROGRAM], directory, today=TODAY,
                                      env={"KALENDRIX_SOUND": "off"},
-                                     preamble="trap '' XFSZ; ulimit -f %d" % LIMIT_BLOCKS)
+                                     preamble="ulimit -f %d" % LIMIT_BLOCKS)
                 self.addCleanup(t.close)
                 t.start()
                 t.wait_for("│   30 Reminders on File")

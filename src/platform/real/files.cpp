@@ -1,4 +1,6 @@
 // The data file through the POSIX helpers.
+#include <csignal>
+
 #include "platform/platform.h"
 #include "platform/posix/atomic_file.h"
 #include "platform/posix/file_bytes.h"
@@ -9,6 +11,10 @@ namespace platform {
 bool fileExists(const std::string& name) { return pathExists(name); }
 std::string readWholeFile(const std::string& name) { return readFileBytes(name); }
 void replaceWholeFile(const std::string& name, std::string_view bytes) {
+  // Under a file-size limit the write must fail with EFBIG and be reported,
+  // not kill the program before it can restore the terminal.
+  static const bool sizeSignalIgnored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+  (void)sizeSignalIgnored;
   replaceFileAtomically(name, bytes);
 }
 void removeStaleTemporaryFiles(const std::string& name) { removeReplaceLeftovers(name); }
