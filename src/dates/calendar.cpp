@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/platform.h"
+#include "text/number_format.h"
 
 namespace dates {
 
@@ -29,20 +30,14 @@ DateValue dateValueOf(int year, int month, int day) {
 }
 
 namespace {
-int digitsValue(std::string_view s) {
-  int v = 0;
-  for (char c : s)
-    if (c >= '0' && c <= '9') v = v * 10 + (c - '0');
-  return v;
-}
 chr::year_month_day ymdOf(DateValue value) {
   return chr::year_month_day{chr::sys_days{chr::days{static_cast<long>(std::lround(value))}}};
 }
 }  // namespace
 
 DateValue dateValueOfText(std::string_view t) {
-  return dateValueOf(digitsValue(t.substr(6, 4)), digitsValue(t.substr(0, 2)),
-                     digitsValue(t.substr(3, 2)));
+  return dateValueOf(text::numericValue(t.substr(6, 4)), text::numericValue(t.substr(0, 2)),
+                     text::numericValue(t.substr(3, 2)));
 }
 
 int dayOf(DateValue v) { return static_cast<int>(static_cast<unsigned>(ymdOf(v).day())); }
@@ -58,8 +53,8 @@ bool isLeapYear(int year) { return year % 4 == 0; }
 DateValue todayDateValue() { return dateValueOfText(platform::todayText()); }
 
 DateValue storedDateValue(std::string_view s) {
-  return dateValueOf(digitsValue(s.substr(0, 4)), digitsValue(s.substr(4, 2)),
-                     digitsValue(s.substr(6, 2)));
+  return dateValueOf(text::numericValue(s.substr(0, 4)), text::numericValue(s.substr(4, 2)),
+                     text::numericValue(s.substr(6, 2)));
 }
 
 int daysFromToday(std::string_view stored) {

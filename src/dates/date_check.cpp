@@ -5,6 +5,7 @@
 #include "dates/calendar.h"
 #include "screens/field_editor.h"
 #include "screens/screen_kit.h"
+#include "text/number_format.h"
 #include "text/cp437.h"
 
 namespace dates {
@@ -50,7 +51,7 @@ std::string_view refusal(int m, int d, int y) {
 
 bool checkEntryDate() {
   clearWarningArea();
-  using screens::fieldTexts, screens::numericValue;
+  using screens::fieldTexts, text::numericValue;
   const std::string_view reason =
       refusal(numericValue(fieldTexts[1]), numericValue(fieldTexts[2]), numericValue(fieldTexts[3]));
   if (reason.empty()) return true;

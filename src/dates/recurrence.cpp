@@ -11,14 +11,8 @@ namespace dates {
 
 namespace {
 
-int digitsValue(std::string_view s) {
-  int v = 0;
-  for (char c : s)
-    if (c >= '0' && c <= '9') v = v * 10 + (c - '0');
-  return v;
-}
-int yearField(std::string_view r) { return digitsValue(r.substr(0, 4)); }
-int monthField(std::string_view r) { return digitsValue(r.substr(4, 2)); }
+int yearField(std::string_view r) { return text::numericValue(r.substr(0, 4)); }
+int monthField(std::string_view r) { return text::numericValue(r.substr(4, 2)); }
 
 bool isMonthly(char type) { return type == 'M' || type == 'Q' || type == 'S'; }
 
@@ -35,7 +29,7 @@ std::string_view effectiveDay(std::string_view record) {
 }
 
 DateValue effectiveDateValue(std::string_view record) {
-  return dateValueOf(yearField(record), monthField(record), digitsValue(effectiveDay(record)));
+  return dateValueOf(yearField(record), monthField(record), text::numericValue(effectiveDay(record)));
 }
 
 }  // namespace
@@ -133,7 +127,7 @@ bool restoreDateOrder() {
   const int n = store::recordCount;
   std::vector<std::pair<int, int>> order;  // (stored date, slot)
   order.reserve(n);
-  for (int i = 1; i <= n; ++i) order.emplace_back(digitsValue(store::storedDate(store::records[i])), i);
+  for (int i = 1; i <= n; ++i) order.emplace_back(text::numericValue(store::storedDate(store::records[i])), i);
   auto byDate = [](const auto& a, const auto& b) { return a.first < b.first; };
   if (std::is_sorted(order.begin(), order.end(), byDate)) return false;
   std::stable_sort(order.begin(), order.end(), byDate);

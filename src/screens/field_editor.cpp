@@ -193,14 +193,4 @@ void resetFieldTable() {
   keystrokeCount = 0;
 }
 
-int numericValue(std::string_view text) {
-  int value = 0;
-  for (char c : text) {
-    if (c == ' ') continue;
-    if (c < '0' || c > '9') break;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
 }  // namespace screens

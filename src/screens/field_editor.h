@@ -33,8 +33,4 @@ void saveFieldTexts();
 void restoreFieldTexts();
 void resetFieldTable();
 
-// The decimal value of a field text with every blank ignored wherever it
-// stands; all blanks give 0. Reading stops at any other non-digit.
-int numericValue(std::string_view text);
-
 }  // namespace screens

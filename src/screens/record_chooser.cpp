@@ -94,7 +94,7 @@ bool chooseRecord() {
         nextPage = showPage(pageStart);
         break;
       case 68:
-        if (const int n = numericValue(fieldTexts[1]); n >= 1 && n <= store::recordCount) {
+        if (const int n = text::numericValue(fieldTexts[1]); n >= 1 && n <= store::recordCount) {
           selectedRecord = n;
           return true;
         }

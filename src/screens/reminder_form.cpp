@@ -8,6 +8,7 @@
 #include "screens/field_editor.h"
 #include "screens/record_chooser.h"
 #include "screens/screen_kit.h"
+#include "text/number_format.h"
 #include "store/data_file.h"
 #include "store/record_table.h"
 #include "store/sort.h"
@@ -176,13 +177,13 @@ void runReminderForm() {
 
 void buildRecord() {
   auto& t = fieldTexts;
-  t[1] = zeroPadded(numericValue(t[1]), 2);
-  t[2] = zeroPadded(numericValue(t[2]), 2);
-  t[3] = zeroPadded(numericValue(t[3]), 4);
+  t[1] = zeroPadded(text::numericValue(t[1]), 2);
+  t[2] = zeroPadded(text::numericValue(t[2]), 2);
+  t[3] = zeroPadded(text::numericValue(t[3]), 4);
   t[4] = trimmedEvent(t[4]);
   for (char& c : t[5])
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  t[6] = zeroPadded(numericValue(t[6]), 3);
+  t[6] = zeroPadded(text::numericValue(t[6]), 3);
   store::records[selectedRecord] = t[3] + t[1] + t[2] + t[4] + t[5] + t[6];
 }
 

@@ -1,5 +1,7 @@
 #include "store/record_table.h"
 
+#include "text/number_format.h"
+
 namespace store {
 
 void resetRecordTable() {
@@ -19,10 +21,7 @@ char typeCode(std::string_view record) {
 }
 
 int leadDays(std::string_view record) {
-  int value = 0;
-  for (char c : record.substr(record.size() >= 3 ? record.size() - 3 : 0))
-    if (c >= '0' && c <= '9') value = value * 10 + (c - '0');
-  return value;
+  return text::numericValue(record.substr(record.size() >= 3 ? record.size() - 3 : 0));
 }
 
 }  // namespace store

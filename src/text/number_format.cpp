@@ -14,4 +14,11 @@ std::string formatNumber(long value, int width, bool grouped) {
   return digits;
 }
 
+int numericValue(std::string_view text) {
+  int value = 0;
+  for (char c : text)
+    if (c >= '0' && c <= '9') value = value * 10 + (c - '0');
+  return value;
+}
+
 }  // namespace text

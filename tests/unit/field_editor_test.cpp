@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "text/number_format.h"
 
 namespace {
 
@@ -306,7 +307,7 @@ TEST_F(FieldEditorTest, NumericValueIgnoresEveryBlank) {
   const std::pair<const char*, int> cases[] = {{"", 0},     {"  ", 0},     {"1 2", 12},
                                                {" 3", 3},   {"3 ", 3},     {"0042", 42},
                                                {"1 9 9 7", 1997}, {"5  ", 5}};
-  for (const auto& [text, value] : cases) EXPECT_EQ(numericValue(text), value) << text;
+  for (const auto& [field, value] : cases) EXPECT_EQ(text::numericValue(field), value) << field;
 }
 
 }  // namespace

@@ -7,8 +7,6 @@
 namespace {
 
 using namespace screens;
-using Keys = std::vector<std::string>;
-using Records = std::vector<std::string>;
 
 namespace {
 
@@ -29,30 +27,12 @@ Records numberedTable(int count) {
   return r;
 }
 
-std::string fileOf(const Records& records) {
-  return store::formatDataFile({records.begin(), records.end()});
-}
-
-std::string repeated(const std::string& glyph, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += glyph;
-  return s;
-}
-
 const std::vector<platform::Tone> refusal = {{200, 2}};
 
 }  // namespace
 
 class RecordChooserTest : public ProgramTest {
  protected:
-  static void startWith(const Records& records) {
-    store::recordCount = 0;
-    for (const auto& r : records) store::records[++store::recordCount] = r;
-    file() = fileOf(records);
-  }
-  static void push(const Keys& keys) {
-    for (const auto& k : keys) mem::pushKey(k);
-  }
   // Runs the chooser as the edit command does; -2 when it returned.
   int choose(const Keys& keys) {
     push(keys);

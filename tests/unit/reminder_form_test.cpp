@@ -11,8 +11,6 @@
 namespace {
 
 using namespace screens;
-using Keys = std::vector<std::string>;
-using Records = std::vector<std::string>;
 
 namespace {
 
@@ -20,16 +18,6 @@ namespace {
 const std::string taxes = "19970305Pay taxesA005";
 const std::string dentist = "19970401Dentist at nineO030";
 const std::string callBob = "19970501Call Bob, AnnM000";
-
-std::string repeated(const std::string& glyph, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += glyph;
-  return s;
-}
-
-std::string fileOf(const Records& records) {
-  return store::formatDataFile({records.begin(), records.end()});
-}
 
 Records tableRecords() {
   return {store::records.begin() + 1, store::records.begin() + 1 + store::recordCount};
@@ -45,15 +33,6 @@ class ReminderFormTest : public ProgramTest {
   void SetUp() override {
     ProgramTest::SetUp();
     store::recordCapacity = store::maxRecords;
-  }
-  // A table that is also on file, as between commands.
-  static void startWith(const Records& records) {
-    store::recordCount = 0;
-    for (const auto& r : records) store::records[++store::recordCount] = r;
-    file() = fileOf(records);
-  }
-  static void push(const Keys& keys) {
-    for (const auto& k : keys) mem::pushKey(k);
   }
   static int add(const Keys& keys) {
     push(keys);

@@ -7,14 +7,30 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "dates/calendar.h"
 #include "platform/memory/memory_platform.h"
 #include "screens/screen_kit.h"
 #include "shell/shared_state.h"
+#include "store/data_file.h"
 #include "store/record_table.h"
 
 namespace mem = platform::mem;
+
+using Keys = std::vector<std::string>;
+using Records = std::vector<std::string>;
+
+// The exact bytes of a data file holding these records.
+inline std::string fileOf(const Records& records) {
+  return store::formatDataFile({records.begin(), records.end()});
+}
+
+inline std::string repeated(const std::string& glyph, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += glyph;
+  return s;
+}
 
 class ProgramTest : public ::testing::Test {
  protected:
@@ -44,6 +60,16 @@ class ProgramTest : public ::testing::Test {
   }
 
   static std::string& file() { return mem::state().files["reminder.dat"]; }
+
+  // A table that is also on file, as between commands.
+  static void startWith(const Records& records) {
+    store::recordCount = 0;
+    for (const auto& r : records) store::records[++store::recordCount] = r;
+    file() = fileOf(records);
+  }
+  static void push(const Keys& keys) {
+    for (const auto& k : keys) mem::pushKey(k);
+  }
 };
 
 inline bool sameColours(const platform::Cell& c, screens::ColourPair p) {
