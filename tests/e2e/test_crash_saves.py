@@ -1,0 +1,201 @@
+"""Saves that survive SIGKILL: the real binary adds and deletes reminders
+again and again and is killed at a random moment, 200 times, several runs
+side by side. After every kill reminder.dat holds exactly the records from
+before or from after the command that was running, byte for byte, and the
+temporary file a kill may leave is gone once the next run has started.
+
+Half the kills fall at any moment of a run; the other half just after a
+command's F10, while it sorts and saves.
+"""
+
+import os
+import random
+import shutil
+import signal
+import sys
+import tempfile
+import threading
+import time
+from concurrent.futures import ThreadPoolExecutor
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import Terminal  # noqa: E402
+
+BINARY = os.path.abspath(sys.argv[1])
+TODAY = "1997-03-01 10:00:00"
+KILLS = 200
+WORKERS = 4
+START_RECORDS = 400  # a table big enough for the sort and the save to take a while
+SAVE_WINDOW = 0.06  # seconds after F10 in which the targeted kills fall
+
+
+def data_file(records):
+    return ("%d\r\n" % len(records) + "".join('"%s"\r\n' % r for r in records)).encode()
+
+
+def count_line(n):
+    return "%5s Reminders on File" % "{:,}".format(n)
+
+
+def temporaries(directory):
+    return sorted(n for n in os.listdir(directory) if n.startswith(".reminder.dat."))
+
+
+class Killed(Exception):
+    pass
+
+
+class Run:
+    """One program run that drives commands until it is killed."""
+
+    def __init__(self, terminal, records, rng, dates):
+        self.t = terminal
+        self.records = records  # the model: the table as the file must hold it
+        self.rng = rng
+        self.dates = dates      # unused future dates, so the sort order is certain
+        self.lock = threading.Lock()
+        self.killed = False
+        self.states = [list(records)]  # state after each command the run finished
+        self.in_flight = None          # state the running command leads to
+        self.snapshot = None
+
+    def kill(self, pid):
+        with self.lock:
+            if self.killed:
+                return
+            self.killed = True
+            self.snapshot = (self.states[-1], self.in_flight)
+            os.kill(pid, signal.SIGKILL)
+
+    def wait_for(self, text):
+        while True:
+            if self.killed:
+                raise Killed()
+            if self.t.capture().find(text) is not None:
+                return
+            time.sleep(0.01)
+
+    def command(self, keys, after, on_f10):
+        with self.lock:
+            if self.killed:
+                raise Killed()
+            self.in_flight = after
+        for kind, value in keys:
+            (self.t.type if kind == "text" else self.t.send)(value)
+        on_f10()
+        self.t.send("F10")
+        self.wait_for(count_line(len(after)))
+        with self.lock:
+            self.states.append(after)
+            self.in_flight = None
+
+    def add(self, on_f10):
+        date = self.dates.pop()
+        event = "Crash test %d" % self.rng.randrange(10**6)
+        after = sorted(self.states[-1] + [date + event + "O030"])
+        self.t.send("1")
+        self.wait_for("Add Reminder")
+        self.command([("text", date[4:8] + date[:4]), ("text", event)], after, on_f10)
+
+    def delete(self, on_f10):
+        before = self.states[-1]
+        number = self.rng.randrange(1, len(before) + 1)
+        self.t.send("3")
+        self.wait_for("Enter Record Number")
+        after = before[:number - 1] + before[number:]
+        self.command([("text", str(number))], after, on_f10)
+
+
+def one_cycle(directory, records, rng, dates, targeted):
+    """Starts the program, drives it until the kill; (allowed states, found)."""
+    with Terminal([BINARY], directory, today=TODAY, env={"KALENDRIX_SOUND": "off"}) as t:
+        t.start()
+        run = Run(t, records, rng, dates)
+        run.wait_for(count_line(len(records)))
+        if temporaries(directory):
+            raise AssertionError("a killed run's temporary file outlived the start: %s"
+                                 % temporaries(directory))
+        pid = t.pid()
+        target = rng.randrange(4)
+        commands = [0]
+
+        def on_f10():
+            if targeted and commands[0] == target:
+                threading.Timer(rng.uniform(0, SAVE_WINDOW), run.kill, (pid,)).start()
+            commands[0] += 1
+
+        if not targeted:
+            threading.Timer(rng.uniform(0, 1.0), run.kill, (pid,)).start()
+        try:
+            while True:
+                if len(run.states[-1]) > START_RECORDS + 50 or (
+                        len(run.states[-1]) > 10 and rng.random() < 0.5):
+                    run.delete(on_f10)
+                else:
+                    run.add(on_f10)
+        except Killed:
+            pass
+        t.wait_exit()
+        before, in_flight = run.snapshot
+        allowed = [before] + ([in_flight] if in_flight is not None else [])
+        with open(os.path.join(directory, "reminder.dat"), "rb") as f:
+            found = f.read()
+        return allowed, found, in_flight is not None, temporaries(directory)
+
+
+def worker(index, kills):
+    rng = random.Random(1997 + index)
+    directory = tempfile.mkdtemp(prefix="kalendrix-crash-%d-" % index)
+    # Start records in 1998-2029, added ones later still: every date differs.
+    days = [(y, m, d) for y in range(1998, 2075) for m in range(1, 13) for d in range(1, 29)]
+    rng.shuffle(days)
+    start = sorted("%04d%02d%02dStart record %dO030" % (y, m, d, i)
+                   for i, (y, m, d) in enumerate(x for x in days if x[0] < 2030)
+                   if i < START_RECORDS)
+    dates = ["%04d%02d%02d" % x for x in days if x[0] >= 2030]
+    with open(os.path.join(directory, "reminder.dat"), "wb") as f:
+        f.write(data_file(start))
+    records = start
+    tally = {"kills": 0, "damaged": [], "mid-command": 0, "temporaries": 0}
+    try:
+        for k in range(kills):
+            allowed, found, mid, left = one_cycle(directory, records, rng, dates, k % 2 == 1)
+            tally["kills"] += 1
+            tally["mid-command"] += mid
+            tally["temporaries"] += bool(left)
+            match = [state for state in allowed if data_file(state) == found]
+            if not match:
+                tally["damaged"].append("worker %d kill %d: file holds %r" % (index, k, found[:200]))
+                break
+            records = match[0]
+        with Terminal([BINARY], directory, today=TODAY, env={"KALENDRIX_SOUND": "off"}) as t:
+            t.start()
+            t.wait_for(count_line(len(records)))
+            t.send("q")
+            if t.wait_exit() != 0:
+                tally["damaged"].append("worker %d: the last run did not quit cleanly" % index)
+        if temporaries(directory):
+            tally["damaged"].append("worker %d: %s left" % (index, temporaries(directory)))
+    finally:
+        shutil.rmtree(directory, ignore_errors=True)
+    return tally
+
+
+def main():
+    started = time.monotonic()
+    share = [KILLS // WORKERS + (i < KILLS % WORKERS) for i in range(WORKERS)]
+    with ThreadPoolExecutor(WORKERS) as pool:
+        tallies = list(pool.map(worker, range(WORKERS), share))
+    kills = sum(t["kills"] for t in tallies)
+    damaged = [d for t in tallies for d in t["damaged"]]
+    print("kills: %d (%d during a command, %d leaving a temporary file that the next start "
+          "removed); files lost or damaged: %d; %.0f s" % (
+              kills, sum(t["mid-command"] for t in tallies),
+              sum(t["temporaries"] for t in tallies), len(damaged), time.monotonic() - started))
+    for d in damaged:
+        print("FAIL:", d)
+    sys.exit(1 if damaged or kills != KILLS else 0)
+
+
+if __name__ == "__main__":
+    main()
