@@ -1,9 +1,12 @@
 """Writes that cannot happen, with the real binary in a terminal: a full file
 system (a small tmpfs the test mounts, as root), a read-only directory and a
 read-only reminder.dat (as an unprivileged user, since root ignores
-permission bits). Each time the program says what failed in plain words,
-puts the terminal back, ends with a non-zero status, and reminder.dat holds
-what it held, with no temporary file left beside it."""
+permission bits). The write is the start-up update's, the creation of a
+missing file, the save of an added reminder, or the rewrite of a delete;
+for the last two the place turns unwritable while the menu shows. Each time
+the program says what failed in plain words, puts the terminal back, ends
+with a non-zero status, and reminder.dat holds what it held, with no
+temporary file left beside it."""
 
 import contextlib
 import os
@@ -21,12 +24,13 @@ BINARY = os.path.abspath(sys.argv[1])
 RESTORED = {"alternate_on": 0, "cursor_flag": 1, "keypad_cursor_flag": 0, "keypad_flag": 0,
             "insert_flag": 0, "wrap_flag": 1, "mouse_any_flag": 0}
 FILE_FAILURE_STATUS = 3
+UNPRIVILEGED = "nobody"
 
 # The passed X record makes the start-up update write the file, whatever
-# today is; the real clock serves.
-NEEDS_UPDATE = ("3\r\n\"19970220Old billX007\"\r\n\"19970301Pay rentO000\"\r\n"
-                "\"19970305Call mumO010\"\r\n").encode()
-UNPRIVILEGED = "nobody"
+# today is; the real clock serves. The current file has nothing to update.
+NEEDS_UPDATE = ("3\r\n\"19970220Old billX007\"\r\n\"20740301Pay rentO000\"\r\n"
+                "\"20740305Call mumO010\"\r\n").encode()
+CURRENT = "2\r\n\"20740301Pay rentO000\"\r\n\"20740305Call mumO010\"\r\n".encode()
 
 
 def write(path, data):
@@ -55,21 +59,6 @@ def unmount(directory):
         time.sleep(0.05)
 
 
-@contextlib.contextmanager
-def full_disk(contents):
-    directory = tempfile.mkdtemp(prefix="kalendrix-full-")
-    subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k,mode=0755", "tmpfs", directory],
-                   check=True)
-    try:
-        if contents is not None:
-            write(os.path.join(directory, "reminder.dat"), contents)
-        fill_up(directory)
-        yield directory, []
-    finally:
-        unmount(directory)
-        os.rmdir(directory)
-
-
 def as_user():
     """Command prefix that runs as the unprivileged user, and its ids."""
     if os.geteuid() != 0:
@@ -79,18 +68,41 @@ def as_user():
              "--clear-groups"], entry.pw_uid, entry.pw_gid)
 
 
+# Each place: a context manager given the file's bytes (None: no file) that
+# yields (directory, command prefix, a function that makes it unwritable).
+
+@contextlib.contextmanager
+def full_disk(contents):
+    directory = tempfile.mkdtemp(prefix="kalendrix-full-")
+    subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k,mode=0755", "tmpfs", directory],
+                   check=True)
+    try:
+        if contents is not None:
+            write(os.path.join(directory, "reminder.dat"), contents)
+        yield directory, [], lambda: fill_up(directory)
+    finally:
+        unmount(directory)
+        os.rmdir(directory)
+
+
 @contextlib.contextmanager
 def read_only_directory(contents):
     prefix, uid, gid = as_user()
     directory = tempfile.mkdtemp(prefix="kalendrix-rodir-")
-    try:
-        if contents is not None:
-            write(os.path.join(directory, "reminder.dat"), contents)
-            os.chmod(os.path.join(directory, "reminder.dat"), 0o644)
+
+    def unwritable():
         if prefix:
             os.chown(directory, 0, 0)  # the user may read, never write
         os.chmod(directory, 0o755 if prefix else 0o555)
-        yield directory, prefix
+
+    try:
+        if contents is not None:
+            write(os.path.join(directory, "reminder.dat"), contents)
+        if prefix:
+            os.chown(directory, uid, gid)
+            if contents is not None:
+                os.chown(os.path.join(directory, "reminder.dat"), uid, gid)
+        yield directory, prefix, unwritable
     finally:
         os.chmod(directory, 0o755)
         shutil.rmtree(directory, ignore_errors=True)
@@ -100,21 +112,19 @@ def read_only_directory(contents):
 def read_only_file(contents):
     prefix, uid, gid = as_user()
     directory = tempfile.mkdtemp(prefix="kalendrix-rofile-")
+    path = os.path.join(directory, "reminder.dat")
     try:
-        path = os.path.join(directory, "reminder.dat")
         write(path, contents)
-        os.chmod(path, 0o444)
         if prefix:
             os.chown(directory, uid, gid)  # the directory itself is the user's to write
             os.chown(path, uid, gid)
-        os.chmod(directory, 0o755)
-        yield directory, prefix
+        yield directory, prefix, lambda: os.chmod(path, 0o444)
     finally:
         shutil.rmtree(directory, ignore_errors=True)
 
 
 def places():
-    """(name, place, reason to skip or None)."""
+    """(name, place, failure reason, reason to skip or None)."""
     unprivileged = None
     if os.geteuid() == 0:
         try:
@@ -124,9 +134,10 @@ def places():
         if not shutil.which("setpriv"):
             unprivileged = "no setpriv to change user"
     return [
-        ("full disk", full_disk, None if os.geteuid() == 0 else "mounting a tmpfs needs root"),
-        ("read-only directory", read_only_directory, unprivileged),
-        ("read-only reminder.dat", read_only_file, unprivileged),
+        ("full disk", full_disk, "No space left on device",
+         None if os.geteuid() == 0 else "mounting a tmpfs needs root"),
+        ("read-only directory", read_only_directory, "Permission denied", unprivileged),
+        ("read-only reminder.dat", read_only_file, "Permission denied", unprivileged),
     ]
 
 
@@ -137,20 +148,40 @@ def snapshot(directory):
     return names, contents
 
 
-def run_start_up(directory, prefix):
-    """Starts the program and returns its status and its last screen."""
-    with Terminal(prefix + [BINARY], directory, today=None) as t:
+# Journeys: (name, file before, whether the place is unwritable from the
+# start, keys from the main menu that end in the failing write).
+ADD = [("send", "1"), ("wait", "Add Reminder"), ("type", "06152074Dentist"), ("send", "F10")]
+DELETE = [("send", "3"), ("wait", "Enter Record Number"), ("type", "1"), ("send", "F10")]
+JOURNEYS = [
+    ("start-up update", NEEDS_UPDATE, True, []),
+    ("creating the file", None, True, []),
+    ("adding a reminder", CURRENT, False, ADD),
+    ("deleting a reminder", CURRENT, False, DELETE),
+]
+
+
+def run(directory, prefix, unwritable, at_start, keys):
+    """Runs one journey; the status, the last screen's text and the modes."""
+    if at_start:
+        unwritable()
+    with Terminal(prefix + [BINARY], directory, today=None,
+                  env={"KALENDRIX_SOUND": "off"}) as t:
         t.start()
+        if not at_start:
+            t.wait_for("Reminders on File")
+            unwritable()
+        for kind, value in keys:
+            {"send": t.send, "type": t.type, "wait": t.wait_for}[kind](value)
         status = t.wait_exit()
         screen = t.wait_stable()
         return status, " ".join(line.strip() for line in screen.lines()), t.modes()
 
 
-def check_start_up(name, place, contents, reason, failures):
-    """The start-up update's write (or the first run's creation) fails."""
-    with place(contents) as (directory, prefix):
+def check(name, place, reason, journey, failures):
+    what, contents, at_start, keys = journey
+    with place(contents) as (directory, prefix, unwritable):
         before = snapshot(directory)
-        status, text, modes = run_start_up(directory, prefix)
+        status, text, modes = run(directory, prefix, unwritable, at_start, keys)
         after = snapshot(directory)
     leftovers = [n for n in after[0] if n.startswith(".reminder.dat.")]
     problems = []
@@ -165,23 +196,20 @@ def check_start_up(name, place, contents, reason, failures):
     if leftovers:
         problems.append("temporary files left: %s" % leftovers)
     for p in problems:
-        failures.append("%s: %s" % (name, p))
-    print("%s: %s" % (name, "ok" if not problems else "FAILED"))
-
-
-REASONS = {"full disk": "No space left on device", "read-only directory": "Permission denied",
-           "read-only reminder.dat": "Permission denied"}
+        failures.append("%s, %s: %s" % (name, what, p))
+    print("%s, %s: %s" % (name, what, "ok" if not problems else "FAILED"))
 
 
 def main():
     failures = []
-    for name, place, skip in places():
+    for name, place, reason, skip in places():
         if skip:
             print("%s: skipped, %s" % (name, skip))
             continue
-        check_start_up(name + ", start-up update", place, NEEDS_UPDATE, REASONS[name], failures)
-        if place is not read_only_file:
-            check_start_up(name + ", creating the file", place, None, REASONS[name], failures)
+        for journey in JOURNEYS:
+            if journey[1] is None and place is read_only_file:
+                continue  # a missing file cannot be read-only
+            check(name, place, reason, journey, failures)
     for f in failures:
         print("FAIL:", f)
     sys.exit(1 if failures else 0)
