@@ -19,6 +19,8 @@ else()
   message(STATUS "ALSA development files not found: the speaker rings the terminal bell only")
 endif()
 
-# Printing goes through libcups (Debian ships no pkg-config file for it).
+# Printing goes through libcups (Debian ships no pkg-config file for it),
+# loaded when the first list is printed: only its headers at build time.
 find_package(Cups REQUIRED)
-target_link_libraries(kalendrix_platform_real PRIVATE Cups::Cups)
+target_include_directories(kalendrix_platform_real PRIVATE ${CUPS_INCLUDE_DIRS})
+target_link_libraries(kalendrix_platform_real PRIVATE ${CMAKE_DL_LIBS})
