@@ -144,17 +144,20 @@ def list_page_bytes(run):
 
 def typed_character_bytes(run):
     run.drawing(until=b"Selection")
-    run.key(b"1", until=b"ADDING")
+    run.key(b"1", until=b"Add Reminder")
     for _ in range(3):  # month, day and year lie before the event field
         run.key(b"\t")
     return {"first character in a fresh field": len(run.key(b"a")),
             "one typed character": len(run.key(b"b"))}
 
 
-def terminal_bytes(binary, directory):
-    """Each figure from a fresh run; a screen that never shows is reported."""
-    for measure in (menu_bytes, list_page_bytes, typed_character_bytes):
-        run = PtyRun(binary, directory)
+def terminal_bytes(binary, directory, roomy_directory):
+    """Each figure from a fresh run; a screen that never shows is reported.
+
+    The form needs a table with room for one more record."""
+    for measure, place in ((menu_bytes, directory), (list_page_bytes, directory),
+                           (typed_character_bytes, roomy_directory)):
+        run = PtyRun(binary, place)
         try:
             yield from measure(run).items()
         except NotShown as missing:
@@ -181,7 +184,11 @@ def main():
         print("  memory peak RSS %s" % ("%d KiB (GNU time)" % peak if peak else
                                         "not measured: needs GNU time (Debian package time)"))
         print("bytes sent to an 80x25 xterm-256color pseudo-terminal:")
-        for name, count in terminal_bytes(binary, directory):
+        roomy = os.path.join(directory, "roomy")
+        os.mkdir(roomy)
+        with open(os.path.join(roomy, "reminder.dat"), "wb") as f:
+            f.write(b"0\r\n")
+        for name, count in terminal_bytes(binary, directory, roomy):
             print("  %-34s %6s" % (name, count))
 
 
