@@ -11,6 +11,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 import shutil
 import unittest
 
@@ -160,7 +161,7 @@ class SuccessfulPrints(PrintingTest):
         self.print_from_page_3(p)
         p.wait_hint()
         self.cups.wait_until_idle()
-        info = subprocess.run(["pdfinfo", self.pdf], capture_output=True, text=True, check=True)
+        info = self.finished_pdf_info()
         pages = [line.split()[-1] for line in info.stdout.splitlines() if line.startswith("Pages:")]
         self.assertEqual(pages, ["3"])
         text = subprocess.run(["pdftotext", "-layout", self.pdf, "-"], capture_output=True,
@@ -169,6 +170,17 @@ class SuccessfulPrints(PrintingTest):
         self.assertEqual(len(lines), 3, lines)
         self.assertTrue(all(n <= 61 for n in lines), lines)
         self.assertGreater(min(lines[:2]), 50, lines)
+
+    def finished_pdf_info(self, timeout=30):
+        """pdfinfo of the printout once the file device has written it whole:
+        the queue can report itself idle a moment before the PDF is closed."""
+        deadline = time.monotonic() + timeout
+        while True:
+            info = subprocess.run(["pdfinfo", self.pdf], capture_output=True, text=True)
+            if info.returncode == 0 or time.monotonic() > deadline:
+                info.check_returncode()
+                return info
+            time.sleep(0.1)
 
     def test_a_path_in_kalendrix_printer_is_appended_to(self):
         out = os.path.join(self.cups.dir, "lp0")
