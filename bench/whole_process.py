@@ -7,6 +7,9 @@ usage: bench/whole_process.py build/kalendrix [runs]
   output a pipe): wall time (fork to exit) and CPU time, medians over the
   runs, and the peak resident memory (through GNU time). Every record is due, so the check list is 1,000
   record lines on 20 printed pages.
+- Starting the menu on the same file in a pseudo-terminal, up to its first
+  full frame (and quitting with Q): the mean CPU time over the runs, since
+  the kernel charges CPU in whole ticks and one run's figure is coarse.
 - Bytes sent to a pseudo-terminal (80x25, TERM=xterm-256color): drawing
   the main menu from a blank terminal, drawing a full page of the view list,
   and one character typed into the event field of the reminder form (the
@@ -117,6 +120,19 @@ class PtyRun:
         os.write(self.fd, data)
         return self.drawing(until)
 
+    def quit(self):
+        """Ends the program with Q; its CPU time in ms."""
+        os.write(self.fd, b"q")
+        while True:
+            try:
+                if not os.read(self.fd, 1 << 16):
+                    break
+            except OSError:
+                break
+        _, _, usage = os.wait4(self.pid, 0)
+        os.close(self.fd)
+        return (usage.ru_utime + usage.ru_stime) * 1000
+
     def close(self):
         os.kill(self.pid, 15)
         while True:
@@ -151,6 +167,13 @@ def typed_character_bytes(run):
             "one typed character": len(run.key(b"b"))}
 
 
+def start_to_first_frame(binary, directory):
+    """CPU ms of starting the menu and quitting it once it is drawn."""
+    run = PtyRun(binary, directory)
+    run.drawing(until=b"Selection")
+    return run.quit()
+
+
 def terminal_bytes(binary, directory, roomy_directory):
     """Each figure from a fresh run; a screen that never shows is reported.
 
@@ -180,6 +203,9 @@ def main():
             max(r[0] for r in results)))
         print("  CPU    median %.2f ms, mean %.2f ms (the kernel counts in ticks)" % (
             statistics.median(r[1] for r in results), statistics.mean(r[1] for r in results)))
+        starts = [start_to_first_frame(binary, directory) for _ in range(runs)]
+        print("start-up to the main menu's first full frame, %d runs: CPU mean %.2f ms" % (
+            runs, statistics.mean(starts)))
         peak = peak_memory(binary, directory)
         print("  memory peak RSS %s" % ("%d KiB (GNU time)" % peak if peak else
                                         "not measured: needs GNU time (Debian package time)"))
