@@ -120,27 +120,26 @@ class PtyRun:
         os.write(self.fd, data)
         return self.drawing(until)
 
-    def quit(self):
-        """Ends the program with Q; its CPU time in ms."""
-        os.write(self.fd, b"q")
+    def drain(self):
+        """Reads what the program still sends until it closes the terminal."""
         while True:
             try:
                 if not os.read(self.fd, 1 << 16):
                     break
             except OSError:
                 break
+
+    def quit(self):
+        """Ends the program with Q; its CPU time in ms."""
+        os.write(self.fd, b"q")
+        self.drain()
         _, _, usage = os.wait4(self.pid, 0)
         os.close(self.fd)
         return (usage.ru_utime + usage.ru_stime) * 1000
 
     def close(self):
         os.kill(self.pid, 15)
-        while True:
-            try:
-                if not os.read(self.fd, 1 << 16):
-                    break
-            except OSError:
-                break
+        self.drain()
         os.waitpid(self.pid, 0)
         os.close(self.fd)
 

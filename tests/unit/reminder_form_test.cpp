@@ -105,6 +105,16 @@ void expectFieldsShown(const std::vector<ShownField>& fields) {
       EXPECT_TRUE(sameColours(mem::cell(f.row, c), statusColours)) << f.row << "," << c;
   }
 }
+
+// The fields of a new reminder on 03-01-1997: today, no event, type O, 30 days.
+void expectNewReminderDefaults() {
+  expectFieldsShown({{9, 37, "03"},
+                     {9, 40, "01"},
+                     {9, 43, "1997"},
+                     {11, 25, std::string(40, ' ')},
+                     {14, 58, "O"},
+                     {16, 47, "30 "}});
+}
 }  // namespace
 
 TEST_F(ReminderFormTest, AddFormShowsItsScreenAndTodaysDefaults) {
@@ -114,12 +124,7 @@ TEST_F(ReminderFormTest, AddFormShowsItsScreenAndTodaysDefaults) {
   EXPECT_EQ(selectedRecord, 2);
   expectFormScreen("Add Reminder", 35);
   EXPECT_EQ(mem::rowText(25, 39, 62), "│    1 Reminders on File");
-  expectFieldsShown({{9, 37, "03"},
-                     {9, 40, "01"},
-                     {9, 43, "1997"},
-                     {11, 25, std::string(40, ' ')},
-                     {14, 58, "O"},
-                     {16, 47, "30 "}});
+  expectNewReminderDefaults();
   ASSERT_EQ(fieldCount, 6);
   const int widths[] = {0, 2, 2, 4, 40, 1, 3};
   const int kinds[] = {0, digitsField, digitsField, digitsField, freeTextField, typeCodeField,
@@ -305,12 +310,7 @@ TEST_F(ReminderFormTest, AddFormHasItsDefaultsEvenRightAfterADelete) {
             }),
             -1);
   EXPECT_EQ(file(), fileOf({dentist}));
-  expectFieldsShown({{9, 37, "03"},
-                     {9, 40, "01"},
-                     {9, 43, "1997"},
-                     {11, 25, std::string(40, ' ')},
-                     {14, 58, "O"},
-                     {16, 47, "30 "}});
+  expectNewReminderDefaults();
 }
 
 TEST_F(ReminderFormTest, TheThousandthRecordIsAcceptedAndTheNextRefused) {
