@@ -19,9 +19,9 @@ namespace {
 void fillTable() {
   store::recordCount = 0;
   for (int i = 0; i < store::maxRecords; ++i)
-    store::records[++store::recordCount] =
-        "1997" + std::string(i % 12 < 9 ? "0" : "") + std::to_string(i % 12 + 1) + "15" +
-        "Reminder number " + std::to_string(i) + ", with some text" + "M030";
+    store::records[++store::recordCount] = "1997" + std::string(i % 12 < 9 ? "0" : "") +
+                                           std::to_string(i % 12 + 1) + "15" + "Reminder number " +
+                                           std::to_string(i) + ", with some text" + "M030";
 }
 
 void setUp() {

@@ -37,7 +37,8 @@ void BM_StartupUpdate1000From1901(benchmark::State& state) {
   for (int i = 0; i < 1000; ++i) {
     char date[16];
     std::snprintf(date, sizeof date, "1901%02d%02d", 1 + i % 12, 1 + i % 28);
-    table.push_back(std::string(date) + "Event " + std::to_string(i) + types[i % types.size()] + "030");
+    table.push_back(std::string(date) + "Event " + std::to_string(i) + types[i % types.size()] +
+                    "030");
   }
   for (auto _ : state) {
     state.PauseTiming();

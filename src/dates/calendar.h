@@ -26,13 +26,13 @@ int monthOf(DateValue value);
 int yearOf(DateValue value);
 int weekdayOf(DateValue value);  // 1 = Sunday, 7 = Saturday
 
-bool isLeapYear(int year);  // divisible by 4; no century rule
+bool isLeapYear(int year);                           // divisible by 4; no century rule
 DateValue todayDateValue();                          // read from the clock each call
 DateValue storedDateValue(std::string_view stored);  // YYYYMMDD...
 int daysFromToday(std::string_view stored);
-std::string todayAsStoredDate();                     // YYYYMMDD
-std::string longDateOf(DateValue value);             // Wednesday, March 5, 1997
+std::string todayAsStoredDate();          // YYYYMMDD
+std::string longDateOf(DateValue value);  // Wednesday, March 5, 1997
 std::string longDateOfToday();
-std::string displayDate(std::string_view stored);    // MM/DD/YYYY
+std::string displayDate(std::string_view stored);  // MM/DD/YYYY
 
 }  // namespace dates

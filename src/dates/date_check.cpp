@@ -5,8 +5,8 @@
 #include "dates/calendar.h"
 #include "screens/field_editor.h"
 #include "screens/screen_kit.h"
-#include "text/number_format.h"
 #include "text/cp437.h"
+#include "text/number_format.h"
 
 namespace dates {
 
@@ -52,8 +52,8 @@ std::string_view refusal(int m, int d, int y) {
 bool checkEntryDate() {
   clearWarningArea();
   using screens::fieldTexts, text::numericValue;
-  const std::string_view reason =
-      refusal(numericValue(fieldTexts[1]), numericValue(fieldTexts[2]), numericValue(fieldTexts[3]));
+  const std::string_view reason = refusal(numericValue(fieldTexts[1]), numericValue(fieldTexts[2]),
+                                          numericValue(fieldTexts[3]));
   if (reason.empty()) return true;
   showDateWarning(reason);
   return false;

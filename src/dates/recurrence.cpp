@@ -29,7 +29,8 @@ std::string_view effectiveDay(std::string_view record) {
 }
 
 DateValue effectiveDateValue(std::string_view record) {
-  return dateValueOf(yearField(record), monthField(record), text::numericValue(effectiveDay(record)));
+  return dateValueOf(yearField(record), monthField(record),
+                     text::numericValue(effectiveDay(record)));
 }
 
 }  // namespace
@@ -73,7 +74,8 @@ bool isBefore(std::string_view record, const Today& today) {
 
 // Writes value zero-padded into width characters from position at.
 void putDigits(std::string& record, std::size_t at, int width, int value) {
-  for (int i = width - 1; i >= 0; --i, value /= 10) record[at + i] = static_cast<char>('0' + value % 10);
+  for (int i = width - 1; i >= 0; --i, value /= 10)
+    record[at + i] = static_cast<char>('0' + value % 10);
 }
 
 void putYearMonth(std::string& record, int months) {
@@ -127,7 +129,8 @@ bool restoreDateOrder() {
   const int n = store::recordCount;
   std::vector<std::pair<int, int>> order;  // (stored date, slot)
   order.reserve(n);
-  for (int i = 1; i <= n; ++i) order.emplace_back(text::numericValue(store::storedDate(store::records[i])), i);
+  for (int i = 1; i <= n; ++i)
+    order.emplace_back(text::numericValue(store::storedDate(store::records[i])), i);
   auto byDate = [](const auto& a, const auto& b) { return a.first < b.first; };
   if (std::is_sorted(order.begin(), order.end(), byDate)) return false;
   std::stable_sort(order.begin(), order.end(), byDate);

@@ -50,9 +50,7 @@ std::string atColumn(int column, std::string_view text) {
   return line += text;
 }
 
-void printLine(std::string_view text = {}) {
-  sink(std::string(text) + std::string(lineEnd));
-}
+void printLine(std::string_view text = {}) { sink(std::string(text) + std::string(lineEnd)); }
 
 // A rule that ends its page: the form feed stands in for the line end.
 void printClosingRule() { sink(atColumn(margin, rule) + formFeed); }

@@ -102,7 +102,9 @@ bool runPass() {
 }
 
 bool isPlain(char c) { return currentKey.size() == 1 && currentKey[0] == c; }
-bool isExtended(int scan) { return currentKey.size() == 2 && currentKey[0] == '\0' && keyCode == scan; }
+bool isExtended(int scan) {
+  return currentKey.size() == 2 && currentKey[0] == '\0' && keyCode == scan;
+}
 
 }  // namespace
 

@@ -9,10 +9,10 @@ namespace lists {
 // "ALL" for the view list, "CHECK" for the check list; set by the caller.
 inline std::string listMode;
 
-inline int pageStart = 1;     // record the current page was built from
-inline int recordIndex = 0;   // record being examined
-inline int listRow = 3;       // row last written; 3 while the page has no rows
-inline int rowsShown = 0;     // rows written since the list opened
+inline int pageStart = 1;    // record the current page was built from
+inline int recordIndex = 0;  // record being examined
+inline int listRow = 3;      // row last written; 3 while the page has no rows
+inline int rowsShown = 0;    // rows written since the list opened
 inline bool quitRequest = false;
 inline bool redrawRequest = false;
 

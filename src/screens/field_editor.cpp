@@ -19,14 +19,11 @@ void writeField(int i) {
 
 bool accepts(int kind, char c) {
   switch (kind) {
-    case freeTextField:
-      return c != '"';
-    case digitsField:
-      return c == ' ' || (c >= '0' && c <= '9');
+    case freeTextField: return c != '"';
+    case digitsField: return c == ' ' || (c >= '0' && c <= '9');
     case typeCodeField:
       return std::string_view("ABDMOQSWXabdmoqswx").find(c) != std::string_view::npos;
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -44,9 +41,9 @@ void startCall() {
 
 void readOneKey() {
   useColours(statusColours);
-  platform::showCursor(fieldRows[currentField], cursorColumn,
-                       insertMode ? platform::CursorShape::block
-                                  : platform::CursorShape::underline);
+  platform::showCursor(
+      fieldRows[currentField], cursorColumn,
+      insertMode ? platform::CursorShape::block : platform::CursorShape::underline);
   currentKey.clear();
   currentKey = platform::readKey();
   keyCode = currentKey.empty() ? 0 : static_cast<unsigned char>(currentKey[0]);
@@ -118,13 +115,17 @@ bool controlKey() {
     keyCode = 83;  // so Delete removes the character now under the cursor
   }
   switch (keyCode) {
-    case 59: case 68: return true;
+    case 59:
+    case 68: return true;
     case 77: return right();
     case 75: return left();
     case 79: goToEnd(); break;
     case 71: goToHome(); break;
-    case 80: case 9: case 13: nextField(); break;
-    case 72: case 15: previousField(); break;
+    case 80:
+    case 9:
+    case 13: nextField(); break;
+    case 72:
+    case 15: previousField(); break;
     case 83: deleteAtCursor(); break;
     case 4: clearField(); break;
     case 82: insertMode = !insertMode; break;

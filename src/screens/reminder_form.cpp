@@ -8,11 +8,11 @@
 #include "screens/field_editor.h"
 #include "screens/record_chooser.h"
 #include "screens/screen_kit.h"
-#include "text/number_format.h"
 #include "store/data_file.h"
 #include "store/record_table.h"
 #include "store/sort.h"
 #include "text/cp437.h"
+#include "text/number_format.h"
 
 namespace screens {
 
@@ -55,9 +55,14 @@ void drawFormScreen() {
     int row, column;
     const char* letter;
   };
-  for (auto [row, column, letter] : {CodeLetter{13, 17, "O"}, {13, 27, "D"}, {13, 34, "W"},
-                                     {13, 42, "B"}, {13, 53, "M"}, {14, 17, "Q"},
-                                     {14, 27, "S"}, {14, 43, "A"}})
+  for (auto [row, column, letter] : {CodeLetter{13, 17, "O"},
+                                     {13, 27, "D"},
+                                     {13, 34, "W"},
+                                     {13, 42, "B"},
+                                     {13, 53, "M"},
+                                     {14, 17, "Q"},
+                                     {14, 27, "S"},
+                                     {14, 43, "A"}})
     writeAt(row, column, letter);
 }
 
@@ -124,9 +129,9 @@ void showCapacityWarning() {
   useColours(warningTextColours);
   for (int row = 7; row <= 12; ++row) writeAt(row, 20, std::string(41, ' '));
   int row = 9;
-  for (std::string_view line : {" The reminder data file has reached its ",
-                                " capacity!  Unnecessary reminders must ",
-                                " deleted before additional ones can be ", " added to the file. "})
+  for (std::string_view line :
+       {" The reminder data file has reached its ", " capacity!  Unnecessary reminders must ",
+        " deleted before additional ones can be ", " added to the file. "})
     writeAt(row++, centredColumn(line) - 1, line);
   useColours({alertColours.foreground + 16, alertColours.background});
   constexpr std::string_view problem = " * * *  P R O B L E M  * * * ";

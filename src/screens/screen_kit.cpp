@@ -74,8 +74,9 @@ void drawStatusLine() {
   // year's last digit; the lead-in bar gives way instead.
   if (date.size() + 1 <= 38) date.insert(0, "▌"_cp);
   writeAt(25, 1, date);
-  writeAt(25, 39, std::string("│"_cp) + text::formatNumber(store::recordCount, 5, true) +
-                      " Reminders on File");
+  writeAt(
+      25, 39,
+      std::string("│"_cp) + text::formatNumber(store::recordCount, 5, true) + " Reminders on File");
   writeAt(25, 63, "║ƒ1=Help│ESC=Quit▐"_cp);
 }
 }  // namespace
@@ -143,8 +144,17 @@ void play(std::initializer_list<platform::Tone> tones) {
 
 void playSuccessTones() { play({{1000, 1}, {1250, 1}, {1500, 1}, {1750, 1}, {2000, 1}}); }
 void playErrorTones() {
-  play({{200, 1}, {190, 1}, {180, 1}, {170, 1}, {160, 1}, {150, 1}, {140, 1}, {130, 1},
-        {120, 1}, {110, 1}, {100, 1}});
+  play({{200, 1},
+        {190, 1},
+        {180, 1},
+        {170, 1},
+        {160, 1},
+        {150, 1},
+        {140, 1},
+        {130, 1},
+        {120, 1},
+        {110, 1},
+        {100, 1}});
 }
 void playRefusalBeep() { play({{200, 2}}); }
 void playFieldBeep() { play({{500, 1}}); }

@@ -15,8 +15,8 @@ struct ColourPair {
 };
 
 // The colour scheme; given its values at start-up by initColourScheme.
-inline ColourPair backgroundColours, frameColours, listFrameColours, textColours,
-    highlightColours, statusColours, warningFrameColours, warningTextColours, alertColours;
+inline ColourPair backgroundColours, frameColours, listFrameColours, textColours, highlightColours,
+    statusColours, warningFrameColours, warningTextColours, alertColours;
 inline char fillCharacter = ' ';
 
 // Box geometry of the framed box last drawn or about to be drawn.

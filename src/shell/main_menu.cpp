@@ -41,12 +41,31 @@ void writeItems(bool hotParts) {
 bool dispatch() {
   using namespace screens;
   switch (keyCode) {
-    case '1': case 'A': case 'a': addReminder(); return true;
-    case '2': case 'E': case 'e': editReminder(); return true;
-    case '3': case 'D': case 'd': deleteReminder(); return true;
-    case '4': case 'V': case 'v': lists::listMode = "ALL"; lists::showList(); return true;
-    case '5': case 'C': case 'c': lists::listMode = "CHECK"; lists::showList(); return true;
-    case '6': case 27: case 'Q': case 'q': shutdown();
+    case '1':
+    case 'A':
+    case 'a': addReminder(); return true;
+    case '2':
+    case 'E':
+    case 'e': editReminder(); return true;
+    case '3':
+    case 'D':
+    case 'd': deleteReminder(); return true;
+    case '4':
+    case 'V':
+    case 'v':
+      lists::listMode = "ALL";
+      lists::showList();
+      return true;
+    case '5':
+    case 'C':
+    case 'c':
+      lists::listMode = "CHECK";
+      lists::showList();
+      return true;
+    case '6':
+    case 27:
+    case 'Q':
+    case 'q': shutdown();
     case 0:
       keyCode = static_cast<unsigned char>(currentKey[1]);
       if (keyCode == 59) {

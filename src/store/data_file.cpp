@@ -72,7 +72,8 @@ std::string recordProblem(std::string_view r) {
 
 ParsedFile parseDataFile(std::string_view bytes) {
   auto lines = splitLines(bytes);
-  if (lines.empty()) return damaged(1, "the file is empty; the first line must hold the record count");
+  if (lines.empty())
+    return damaged(1, "the file is empty; the first line must hold the record count");
   if (!allDigits(lines[0]) || lines[0].size() > 4 || std::stoi(std::string(lines[0])) > maxRecords)
     return damaged(1, "the first line must hold the record count, a whole number from 0 to 1000");
   const int count = std::stoi(std::string(lines[0]));
@@ -91,8 +92,9 @@ ParsedFile parseDataFile(std::string_view bytes) {
   }
   for (std::size_t i = count + 1; i < lines.size(); ++i)
     if (!lines[i].empty())
-      return damaged(static_cast<int>(i) + 1, "there are more records than the first line's count of " +
-                                                  std::to_string(count));
+      return damaged(
+          static_cast<int>(i) + 1,
+          "there are more records than the first line's count of " + std::to_string(count));
   parsed.ok = true;
   return parsed;
 }

@@ -25,8 +25,8 @@ inline constexpr int fileFailureStatus = 3;
 
 struct ParsedFile {
   bool ok = false;
-  int line = 0;          // where the damage is, when !ok
-  std::string problem;   // plain words, when !ok
+  int line = 0;         // where the damage is, when !ok
+  std::string problem;  // plain words, when !ok
   std::vector<std::string> records;
 };
 // The whole file's bytes to records, or the first damage found.

@@ -18,7 +18,9 @@ bool isEarlier(const std::string& a, const std::string& b) {
 }
 
 // part / n * 20 in single precision, as the program computes.
-float twentieths(int part, int n) { return static_cast<float>(part) / static_cast<float>(n) * 20.0f; }
+float twentieths(int part, int n) {
+  return static_cast<float>(part) / static_cast<float>(n) * 20.0f;
+}
 
 // The bar for one gap: round(|N - 2G| / N * 20) filled cells, then
 // round(2G / N * 20) empty ones; drawProgressBar keeps it inside the box

@@ -39,7 +39,10 @@ std::string utf8ToCp437(std::string_view utf8) {
       mapped = static_cast<char>(cp);
     } else {
       for (int j = 0; j < 256; ++j)
-        if (j != 32 && cp437ToUnicode[j] == cp) { mapped = static_cast<char>(j); break; }
+        if (j != 32 && cp437ToUnicode[j] == cp) {
+          mapped = static_cast<char>(j);
+          break;
+        }
     }
     out += mapped;
   }

@@ -51,9 +51,8 @@ class AtomicFileTest : public ::testing::Test {
   // Makes the named step fail with error, as the system would.
   static void failAt(std::string step, int error, int occurrence = 1) {
     auto seen = std::make_shared<int>(0);
-    platform::setFileFaultHook([=](std::string_view s) {
-      return s == step && ++*seen == occurrence ? error : 0;
-    });
+    platform::setFileFaultHook(
+        [=](std::string_view s) { return s == step && ++*seen == occurrence ? error : 0; });
   }
 
   fs::path dir, file;
@@ -124,7 +123,8 @@ TEST_F(AtomicFileTest, ADiskFullInTheMiddleOfTheWriteLeavesTheOldFileAlone) {
 TEST_F(AtomicFileTest, WritesLargeFilesWhole) {
   std::string big;
   for (int i = 0; big.size() < 5 * platform::replaceChunkBytes / 2; ++i)
-    big += "\"1997030" + std::to_string(i % 10) + "Event number " + std::to_string(i) + " O030\"\r\n";
+    big +=
+        "\"1997030" + std::to_string(i % 10) + "Event number " + std::to_string(i) + " O030\"\r\n";
   replace(big);
   EXPECT_EQ(bytesOf(file), big);
 }
@@ -168,7 +168,7 @@ TEST_F(AtomicFileTest, ASymbolicLinkStaysALinkAndItsTargetGetsTheBytes) {
 
 TEST_F(AtomicFileTest, ChainedAndDanglingLinksAreFollowedToTheEnd) {
   fs::create_directories(dir / "a");
-  fs::create_symlink(dir / "a" / "middle", file);  // absolute
+  fs::create_symlink(dir / "a" / "middle", file);        // absolute
   fs::create_symlink("last.dat", dir / "a" / "middle");  // relative to a/, not there yet
   replace("0\r\n");
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file)));
@@ -238,9 +238,9 @@ TEST_F(AtomicFileTest, ReadingGivesEveryByteOrTheSystemsReason) {
   };
   fs::create_symlink("nowhere.dat", dir / "dangling");
   EXPECT_FALSE(platform::pathExists((dir / "dangling").string()));
-  for (const Case& c : {Case{dir / "missing.dat", "No such file or directory"},
-                        Case{dir, "Is a directory"},
-                        Case{dir / "dangling", "No such file or directory"}}) {
+  for (const Case& c :
+       {Case{dir / "missing.dat", "No such file or directory"}, Case{dir, "Is a directory"},
+        Case{dir / "dangling", "No such file or directory"}}) {
     try {
       platform::readFileBytes(c.path.string());
       ADD_FAILURE() << c.path << ": no error";

@@ -1,6 +1,6 @@
-#include "shell/startup.h"
-
 #include <gtest/gtest.h>
+
+#include "shell/startup.h"
 
 namespace {
 
@@ -11,12 +11,13 @@ struct CommandLineCase {
 
 TEST(CommandLine, OnlyCheckOrCInAnyCaseAfterLeadingBlanksSelectsCheckMode) {
   const CommandLineCase cases[] = {
-      {"CHECK", true},   {"check", true},    {"Check", true},  {"C", true},
-      {"c", true},       {"   CHECK", true}, {"  c", true},    {"", false},
-      {"CH", false},     {"CHECKS", false},  {"CHECK ", false}, {"CHECK NOW", false},
-      {"C C", false},    {"X", false},       {"\tCHECK", false}, {"   ", false},
+      {"CHECK", true}, {"check", true},    {"Check", true},    {"C", true},
+      {"c", true},     {"   CHECK", true}, {"  c", true},      {"", false},
+      {"CH", false},   {"CHECKS", false},  {"CHECK ", false},  {"CHECK NOW", false},
+      {"C C", false},  {"X", false},       {"\tCHECK", false}, {"   ", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(shell::isCheckMode(c.text), c.check) << '"' << c.text << '"';
+  for (const auto& c : cases)
+    EXPECT_EQ(shell::isCheckMode(c.text), c.check) << '"' << c.text << '"';
 }
 
 }  // namespace

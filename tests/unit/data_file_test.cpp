@@ -4,8 +4,8 @@
 
 namespace {
 
-using store::records;
 using store::recordCount;
+using store::records;
 
 class DataFileTest : public ProgramTest {};
 
@@ -37,9 +37,11 @@ TEST_F(DataFileTest, SaveWritesExactBytesAndLoadGivesThemBack) {
   const std::vector<SavedBytesCase> cases = {
       {"empty", {}, "0\r\n"},
       {"example", {"19970315Pay taxesA005"}, "1\r\n\"19970315Pay taxesA005\"\r\n"},
-      {"forty-character event", {"19970315" + event40 + "W999"},
+      {"forty-character event",
+       {"19970315" + event40 + "W999"},
        "1\r\n\"19970315" + event40 + "W999\"\r\n"},
-      {"commas and blanks", {"19970315Call Bob, Ann,  and Sue A005"},
+      {"commas and blanks",
+       {"19970315Call Bob, Ann,  and Sue A005"},
        "1\r\n\"19970315Call Bob, Ann,  and Sue A005\"\r\n"},
       {"blank type", {"19970315Pay taxes 005"}, "1\r\n\"19970315Pay taxes 005\"\r\n"},
       {"twelve", twelve, twelveBytes},
@@ -75,7 +77,8 @@ TEST_F(DataFileTest, ProgressIsCalledPerRecordWithTheCount) {
   std::vector<std::pair<int, int>> calls;
   store::saveRecords([&](int i, int n) { calls.emplace_back(i, n); });
   store::loadRecords([&](int i, int n) { calls.emplace_back(i, n); });
-  EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}, {1, 3}, {2, 3}, {3, 3}}));
+  EXPECT_EQ(calls,
+            (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}, {1, 3}, {2, 3}, {3, 3}}));
 }
 
 struct DeleteCase {

@@ -57,8 +57,7 @@ TEST_F(DevicePrinterTest, CancelLeavesWhatReachedTheDevice) {
 TEST_F(DevicePrinterTest, PathsThatCannotBeOpenedOrWrittenThrow) {
   EXPECT_THROW(platform::openDevicePrintJob((dir / "missing" / "lp").string()),
                platform::PrinterError);
-  EXPECT_THROW(platform::openDevicePrintJob(dir.string()), platform::PrinterError)
-      << "a directory";
+  EXPECT_THROW(platform::openDevicePrintJob(dir.string()), platform::PrinterError) << "a directory";
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fail a write";
   auto job = platform::openDevicePrintJob("/dev/full");
   EXPECT_THROW(job->send("no room"), platform::PrinterError);

@@ -21,9 +21,9 @@ struct Field {
 using Layout = std::vector<Field>;
 
 // The reminder form's six fields.
-const Layout form = {{9, 37, 2, digitsField, "12"},     {9, 40, 2, digitsField, "05"},
-                     {9, 43, 4, digitsField, "1997"},   {11, 25, 40, freeTextField, "Dentist"},
-                     {14, 58, 1, typeCodeField, "O"},   {16, 47, 3, digitsField, "30"}};
+const Layout form = {{9, 37, 2, digitsField, "12"},   {9, 40, 2, digitsField, "05"},
+                     {9, 43, 4, digitsField, "1997"}, {11, 25, 40, freeTextField, "Dentist"},
+                     {14, 58, 1, typeCodeField, "O"}, {16, 47, 3, digitsField, "30"}};
 // A single field, as the record chooser has.
 const Layout single = {{20, 45, 4, digitsField, "12"}};
 const Layout shortText = {{5, 10, 5, freeTextField, "AB"}};
@@ -248,17 +248,20 @@ TEST_F(FieldEditorTest, CursorIsShownBeforeEveryKeyInTheShapeOfTheMode) {
   std::vector<platform::CursorState> seen;
   mem::state().onKeyWait = [&] { seen.push_back(mem::state().grid.cursor); };
   EXPECT_EQ(runEditor("A" + mem::insert + mem::right + mem::insert + mem::esc), 27);
-  const std::vector<platform::CursorState> want = {
-      {true, 5, 10, CursorShape::underline}, {true, 5, 11, CursorShape::underline},
-      {true, 5, 11, CursorShape::block},     {true, 5, 12, CursorShape::block},
-      {true, 5, 12, CursorShape::underline}};
+  const std::vector<platform::CursorState> want = {{true, 5, 10, CursorShape::underline},
+                                                   {true, 5, 11, CursorShape::underline},
+                                                   {true, 5, 11, CursorShape::block},
+                                                   {true, 5, 12, CursorShape::block},
+                                                   {true, 5, 12, CursorShape::underline}};
   EXPECT_EQ(seen, want);
   EXPECT_EQ(mem::state().grid.cursor, want.back()) << "stays visible after the return";
 }
 
 TEST_F(FieldEditorTest, CallStartPadsCutsAndShowsEveryField) {
-  setFields({{3, 10, 2, digitsField, "1"}, {4, 20, 3, freeTextField, "12345"},
-             {5, 30, 4, digitsField, ""}, {6, 40, 1, typeCodeField, "o"}});
+  setFields({{3, 10, 2, digitsField, "1"},
+             {4, 20, 3, freeTextField, "12345"},
+             {5, 30, 4, digitsField, ""},
+             {6, 40, 1, typeCodeField, "o"}});
   for (int r = 3; r <= 6; ++r) platform::writeText(r, 1, std::string(80, '#'));
   EXPECT_EQ(runEditor(mem::esc), 27);
   const char* want[] = {"", "1 ", "123", "    ", "o"};
@@ -304,8 +307,8 @@ TEST_F(FieldEditorTest, SaveAndRestoreCopyOnlyTheFieldsInUse) {
 }
 
 TEST_F(FieldEditorTest, NumericValueIgnoresEveryBlank) {
-  const std::pair<const char*, int> cases[] = {{"", 0},     {"  ", 0},     {"1 2", 12},
-                                               {" 3", 3},   {"3 ", 3},     {"0042", 42},
+  const std::pair<const char*, int> cases[] = {{"", 0},           {"  ", 0}, {"1 2", 12},
+                                               {" 3", 3},         {"3 ", 3}, {"0042", 42},
                                                {"1 9 9 7", 1997}, {"5  ", 5}};
   for (const auto& [field, value] : cases) EXPECT_EQ(text::numericValue(field), value) << field;
 }

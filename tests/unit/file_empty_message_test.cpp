@@ -31,7 +31,8 @@ TEST_F(FileEmptyMessageTest, BoxLinesWordsAndColoursForEveryAction) {
     EXPECT_EQ(mem::rowText(8, 23, 57), " ╔═══════════════════════════════╗ ");
     EXPECT_EQ(mem::rowText(13, 23, 57), " ╚═══════════════════════════════╝ ");
     for (int r = 8; r <= 13; ++r)
-      for (int col : {23, 24, 56, 57}) EXPECT_TRUE(sameColours(mem::cell(r, col), warningFrameColours));
+      for (int col : {23, 24, 56, 57})
+        EXPECT_TRUE(sameColours(mem::cell(r, col), warningFrameColours));
 
     EXPECT_EQ(mem::rowText(9, 26, 54), "   ***  FILE IS EMPTY  ***   ");
     EXPECT_EQ(mem::rowText(10, 26, 54), std::string(29, ' '));
@@ -60,10 +61,17 @@ TEST_F(FileEmptyMessageTest, BoxLinesWordsAndColoursForEveryAction) {
     EXPECT_EQ(mem::rowText(25, 39, 62), "│    0 Reminders on File");
     EXPECT_EQ(mem::rowText(19, 24, 57), " Strike any key to continue . . . ");
     EXPECT_TRUE(sameColours(mem::cell(18, 22), frameColours));
-    EXPECT_EQ(mem::state().patterns,
-              (std::vector<std::vector<platform::Tone>>{{{200, 1}, {190, 1}, {180, 1}, {170, 1},
-                                                         {160, 1}, {150, 1}, {140, 1}, {130, 1},
-                                                         {120, 1}, {110, 1}, {100, 1}}}));
+    EXPECT_EQ(mem::state().patterns, (std::vector<std::vector<platform::Tone>>{{{200, 1},
+                                                                                {190, 1},
+                                                                                {180, 1},
+                                                                                {170, 1},
+                                                                                {160, 1},
+                                                                                {150, 1},
+                                                                                {140, 1},
+                                                                                {130, 1},
+                                                                                {120, 1},
+                                                                                {110, 1},
+                                                                                {100, 1}}}));
   }
 }
 

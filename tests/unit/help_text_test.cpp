@@ -11,10 +11,10 @@ using help::helpTopics;
 
 TEST(HelpText, NineTopicsInIndexOrderWithTheirKeys) {
   const std::pair<const char*, char> expected[] = {
-      {"PROGRAM MENU", 'M'},       {"HELP", 'H'},
-      {"ADDING REMINDERS", 'A'},   {"EDITING REMINDERS", 'E'},
-      {"EDITING KEYS", 'K'},       {"DELETING REMINDERS", 'D'},
-      {"VIEWING REMINDERS", 'V'},  {"CHECKING REMINDERS", 'C'},
+      {"PROGRAM MENU", 'M'},      {"HELP", 'H'},
+      {"ADDING REMINDERS", 'A'},  {"EDITING REMINDERS", 'E'},
+      {"EDITING KEYS", 'K'},      {"DELETING REMINDERS", 'D'},
+      {"VIEWING REMINDERS", 'V'}, {"CHECKING REMINDERS", 'C'},
       {"PRINTING REMINDERS", 'P'}};
   ASSERT_EQ(helpTopics.size(), 9u);
   for (std::size_t i = 0; i < 9; ++i) {
@@ -49,7 +49,8 @@ struct StepsCase {
 };
 
 TEST(HelpText, NumberedStepsEachEndWithABlankLine) {
-  for (const auto& c : {StepsCase{"EDITING REMINDERS", 4, 16}, StepsCase{"DELETING REMINDERS", 3, 13}}) {
+  for (const auto& c :
+       {StepsCase{"EDITING REMINDERS", 4, 16}, StepsCase{"DELETING REMINDERS", 3, 13}}) {
     SCOPED_TRACE(c.topic);
     const auto& lines = help::topicTitled(c.topic)->lines;
     EXPECT_EQ(lines[c.lastLine - 1], " ");
@@ -80,8 +81,10 @@ TEST(HelpText, WorkedExamplesAreKept) {
   };
   for (const auto& c : cases) {
     std::string text;
-    for (int i = c.from; i <= c.to; ++i) text += std::string(help::topicTitled(c.topic)->lines[i - 1]) + " ";
-    for (const auto& w : c.words) EXPECT_NE(text.find(w), std::string::npos) << c.topic << ": " << w;
+    for (int i = c.from; i <= c.to; ++i)
+      text += std::string(help::topicTitled(c.topic)->lines[i - 1]) + " ";
+    for (const auto& w : c.words)
+      EXPECT_NE(text.find(w), std::string::npos) << c.topic << ": " << w;
   }
 }
 

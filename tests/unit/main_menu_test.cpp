@@ -8,7 +8,9 @@ using namespace screens;
 
 class MainMenuTest : public ProgramTest {
  protected:
-  int run() { return runUntilEnd([] { shell::runMainMenu(); }); }
+  int run() {
+    return runUntilEnd([] { shell::runMainMenu(); });
+  }
 };
 
 TEST_F(MainMenuTest, DrawsTitleItemsAndPromptInTheirColours) {
@@ -19,7 +21,10 @@ TEST_F(MainMenuTest, DrawsTitleItemsAndPromptInTheirColours) {
   EXPECT_EQ(mem::rowText(7, 33, 47), "V O R T A N E X");
   EXPECT_EQ(mem::rowText(8, 32, 48), "K A L E N D R I X");
   EXPECT_EQ(mem::rowText(18, 23, 57), "Enter NUMBER or LETTER of Selection");
-  struct Item { int row, column; const char* text; };
+  struct Item {
+    int row, column;
+    const char* text;
+  };
   const Item items[] = {{11, 20, "1  Add Reminder"},    {13, 20, "2  Edit Reminder"},
                         {15, 20, "3  Delete Reminder"}, {11, 46, "4  View Reminders"},
                         {13, 46, "5  Check Reminders"}, {15, 46, "6  Quit Program"}};
@@ -51,10 +56,11 @@ TEST_F(MainMenuTest, QuitKeysShutDownToABlankGreyScreenWithStatusZero) {
 }
 
 TEST_F(MainMenuTest, RefusedKeysBeepAndLeaveTheScreenAsDrawn) {
-  const std::vector<std::string> refused = {mem::enter, " ",    "x",      "0",     "7",
-                                            "8",        "9",    mem::f2,  mem::f9, mem::f10,
-                                            mem::up,    mem::home, mem::ext(133), "\x7f",
-                                            std::string(1, '\xe9'), ";"};
+  const std::vector<std::string> refused = {
+      mem::enter, " ",       "x",           "0",     "7",
+      "8",        "9",       mem::f2,       mem::f9, mem::f10,
+      mem::up,    mem::home, mem::ext(133), "\x7f",  std::string(1, '\xe9'),
+      ";"};
   EXPECT_EQ(run(), -1);
   const auto drawn = mem::state().grid.cells;
   for (const auto& key : refused) {

@@ -23,8 +23,8 @@ std::string firstHead(const std::string& longDate = "Saturday, March 1, 1997") {
   // 29 spaces centre a 23-character long date.
   return " \r\n\r\n\r\n"
          "                            R E M I N D E R    L I S T\r\n" +
-         std::string(29, ' ') + longDate + "\r\n\r\n" + ruleLine + "\r\n" + headerLine +
-         "\r\n" + ruleLine + "\r\n";
+         std::string(29, ' ') + longDate + "\r\n\r\n" + ruleLine + "\r\n" + headerLine + "\r\n" +
+         ruleLine + "\r\n";
 }
 
 std::string continuationHead(int page) {
@@ -49,12 +49,15 @@ std::string generatedLine(int i, int lead) {
   using namespace std::chrono;
   const year_month_day d{sys_days{1997y / March / 1} + days{i - 1}};
   char occurs[24];  // room for any int, so -O0 builds see no truncation
-  if (i == 1) std::snprintf(occurs, sizeof occurs, "       Today");
-  else if (i == 2) std::snprintf(occurs, sizeof occurs, "    Tomorrow");
-  else std::snprintf(occurs, sizeof occurs, "%7d days", i - 1);
+  if (i == 1)
+    std::snprintf(occurs, sizeof occurs, "       Today");
+  else if (i == 2)
+    std::snprintf(occurs, sizeof occurs, "    Tomorrow");
+  else
+    std::snprintf(occurs, sizeof occurs, "%7d days", i - 1);
   char text[128];
-  std::snprintf(text, sizeof text, "    %02u/%02u/%04d %s  %-40s  O   %3d\r\n",
-                unsigned(d.month()), unsigned(d.day()), int(d.year()), occurs,
+  std::snprintf(text, sizeof text, "    %02u/%02u/%04d %s  %-40s  O   %3d\r\n", unsigned(d.month()),
+                unsigned(d.day()), int(d.year()), occurs,
                 ("Reminder number " + std::to_string(i)).c_str(), lead);
   return text;
 }
@@ -70,8 +73,8 @@ std::vector<int> linesPerPage(const std::string& printout) {
   return pages;
 }
 
-const std::vector<platform::Tone> successTones{{1000, 1}, {1250, 1}, {1500, 1}, {1750, 1},
-                                               {2000, 1}};
+const std::vector<platform::Tone> successTones{
+    {1000, 1}, {1250, 1}, {1500, 1}, {1750, 1}, {2000, 1}};
 std::vector<platform::Tone> errorTones() {
   std::vector<platform::Tone> t;
   for (int hz = 200; hz >= 100; hz -= 10) t.push_back({hz, 1});
@@ -125,9 +128,8 @@ struct PrintoutCase {
 
 TEST_F(PrintListTest, PrintoutBytesAndPagesByTakenRecords) {
   const PrintoutCase cases[] = {
-      {"CHECK", 0, 3, {17}},           {"ALL", 1, 0, {11}},
-      {"ALL", 51, 0, {61}},            {"CHECK", 52, 12, {61, 10}},
-      {"ALL", 103, 0, {61, 61}},       {"CHECK", 104, 30, {61, 61, 10}},
+      {"CHECK", 0, 3, {17}},       {"ALL", 1, 0, {11}},       {"ALL", 51, 0, {61}},
+      {"CHECK", 52, 12, {61, 10}}, {"ALL", 103, 0, {61, 61}}, {"CHECK", 104, 30, {61, 61, 10}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.taken));
@@ -159,14 +161,15 @@ TEST_F(PrintListTest, RecordLinesShowEffectiveDatesOccursTypesAndLeads) {
               "20000717Call the bank about the mortgage papers!A999", "19970302Dentist 005",
               "19990229Leap day birthdayA010"});
   lists::printList();
-  EXPECT_EQ(mem::state().printed,
-            firstHead() +
-                "    02/28/1997    Yesterday  Paid the rent                             O     0\r\n"
-                "    04/30/1997      60 days  Water the plants                          M     7\r\n"
-                "    07/17/2000   1,234 days  Call the bank about the mortgage papers!  A   999\r\n"
-                "    03/02/1997     Tomorrow  Dentist                                         5\r\n"
-                "    02/28/1999     729 days  Leap day birthday                         A    10\r\n" +
-                closing);
+  EXPECT_EQ(
+      mem::state().printed,
+      firstHead() +
+          "    02/28/1997    Yesterday  Paid the rent                             O     0\r\n"
+          "    04/30/1997      60 days  Water the plants                          M     7\r\n"
+          "    07/17/2000   1,234 days  Call the bank about the mortgage papers!  A   999\r\n"
+          "    03/02/1997     Tomorrow  Dentist                                         5\r\n"
+          "    02/28/1999     729 days  Leap day birthday                         A    10\r\n" +
+          closing);
 }
 
 TEST_F(PrintListTest, ScreenRowShowsPrintingOnlyAfterTheFirstSpace) {
@@ -191,9 +194,9 @@ TEST_F(PrintListTest, LongDateIsFixedWhenTheJobStarts) {
   };
   lists::printList();
   const std::string& out = mem::state().printed;
-  EXPECT_NE(out.find("    Saturday, March 1, 1997" + std::string(29, ' ') +
-                     "Reminder List - Page 2\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      out.find("    Saturday, March 1, 1997" + std::string(29, ' ') + "Reminder List - Page 2\r\n"),
+      std::string::npos);
   std::string line60 = generatedLine(60, 999);
   line60.replace(line60.find("59 days"), 7, "58 days");
   EXPECT_NE(out.find(generatedLine(51, 999)), std::string::npos);

@@ -71,8 +71,8 @@ TEST_F(RecordChooserTest, ScreenLayoutAndARowOfEachKind) {
   EXPECT_TRUE(sameColours(mem::cell(23, 57), statusColours));
 
   EXPECT_EQ(mem::rowText(4, 3, 78), std::string(" ") + "    1" + "    " + "03/05/1997" + "    " +
-                                        "Pay taxes" + std::string(35, ' ') + "A" + "   " +
-                                        "  5" + " ");
+                                        "Pay taxes" + std::string(35, ' ') + "A" + "   " + "  5" +
+                                        " ");
   EXPECT_EQ(mem::rowText(5, 4, 77).substr(67), "O     0");
   EXPECT_EQ(mem::rowText(6, 13, 77), "05/01/1997    " + std::string(40, 'e') + "    M   999");
   EXPECT_TRUE(sameColours(mem::cell(4, 8), highlightColours));

@@ -83,8 +83,8 @@ void expectFormScreen(const std::string& title, int titleColumn) {
   struct Letter {
     int row, column;
   };
-  for (auto [row, column] : {Letter{13, 17}, {13, 27}, {13, 34}, {13, 42}, {13, 53}, {14, 17},
-                             {14, 27}, {14, 43}}) {
+  for (auto [row, column] :
+       {Letter{13, 17}, {13, 27}, {13, 34}, {13, 42}, {13, 53}, {14, 17}, {14, 27}, {14, 43}}) {
     EXPECT_TRUE(sameColours(mem::cell(row, column), highlightColours)) << row << "," << column;
     EXPECT_TRUE(sameColours(mem::cell(row, column + 1), textColours)) << row << "," << column;
   }
@@ -127,8 +127,8 @@ TEST_F(ReminderFormTest, AddFormShowsItsScreenAndTodaysDefaults) {
   expectNewReminderDefaults();
   ASSERT_EQ(fieldCount, 6);
   const int widths[] = {0, 2, 2, 4, 40, 1, 3};
-  const int kinds[] = {0, digitsField, digitsField, digitsField, freeTextField, typeCodeField,
-                       digitsField};
+  const int kinds[] = {
+      0, digitsField, digitsField, digitsField, freeTextField, typeCodeField, digitsField};
   for (int i = 1; i <= 6; ++i) {
     EXPECT_EQ(fieldWidths[i], widths[i]) << i;
     EXPECT_EQ(fieldKinds[i], kinds[i]) << i;
@@ -345,9 +345,8 @@ TEST_F(ReminderFormTest, CapacityWarningCellsColoursAndTones) {
   EXPECT_EQ(mem::rowText(5, 40, 40), "▒");
   for (int row = 7; row <= 12; ++row)
     for (int c : {20, 40, 60}) {
-      EXPECT_TRUE(sameColours(mem::cell(row, c), row == 7 && c == 40
-                                                     ? ColourPair{31, 4}
-                                                     : warningTextColours))
+      EXPECT_TRUE(sameColours(mem::cell(row, c),
+                              row == 7 && c == 40 ? ColourPair{31, 4} : warningTextColours))
           << row << "," << c;
     }
   struct Line {

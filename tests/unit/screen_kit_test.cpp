@@ -21,8 +21,8 @@ struct BoxCase {
 };
 
 TEST_F(ScreenKitTest, FramedBoxPlacementAndCells) {
-  const BoxCase cases[] = {{1, 22, 76, 1}, {5, 14, 52, 13}, {10, 2, 22, 28}, {18, 1, 36, 21},
-                           {8, 4, 31, 23}, {22, 1, 27, 25}};
+  const BoxCase cases[] = {{1, 22, 76, 1},  {5, 14, 52, 13}, {10, 2, 22, 28},
+                           {18, 1, 36, 21}, {8, 4, 31, 23},  {22, 1, 27, 25}};
   for (const auto& c : cases) {
     mem::reset();
     boxTopRow = c.top, boxInnerHeight = c.height, boxInnerWidth = c.width;
@@ -30,11 +30,12 @@ TEST_F(ScreenKitTest, FramedBoxPlacementAndCells) {
     drawBox();
     EXPECT_EQ(boxLeftColumn, c.left);
     const int right = c.left + c.width + 3, bottom = c.top + c.height + 1;
-    EXPECT_EQ(mem::rowText(c.top, c.left, right), " ╔" + std::string() + [&] {
-      std::string s;
-      for (int i = 0; i < c.width; ++i) s += "═";
-      return s;
-    }() + "╗ ");
+    EXPECT_EQ(
+        mem::rowText(c.top, c.left, right), " ╔" + std::string() + [&] {
+          std::string s;
+          for (int i = 0; i < c.width; ++i) s += "═";
+          return s;
+        }() + "╗ ");
     EXPECT_EQ(mem::rowText(c.top + 1, c.left, right), " ║" + std::string(c.width, ' ') + "║ ");
     EXPECT_EQ(mem::rowText(bottom, c.left + 1, c.left + 1), "╚");
     EXPECT_EQ(mem::rowText(bottom, right - 1, right - 1), "╝");

@@ -134,16 +134,20 @@ TEST_F(ShowListTest, ScreenLayoutAndColours) {
 
 TEST_F(ShowListTest, RecordRowsShowTheEffectiveDateOccursTextAndColours) {
   // Today is 03/01/1997.
-  setRecords({rec("19960126", "Long ago", 'O', 0),             // -400 days
-              rec("19970228", "Yesterday's", 'O', 7),
-              rec("19970301", "Today's", 'D', 0),
-              rec("19970302", "Tomorrow's", 'W', 12),
-              rec("19970303", "Fortnightly", 'B', 999),
-              rec("19970431", "Month end", 'M', 60),           // shown on 04/30
-              rec("20000718", repeat("x", 40), 'A', 5)});      // 1,235 days
+  setRecords({rec("19960126", "Long ago", 'O', 0),  // -400 days
+              rec("19970228", "Yesterday's", 'O', 7), rec("19970301", "Today's", 'D', 0),
+              rec("19970302", "Tomorrow's", 'W', 12), rec("19970303", "Fortnightly", 'B', 999),
+              rec("19970431", "Month end", 'M', 60),       // shown on 04/30
+              rec("20000718", repeat("x", 40), 'A', 5)});  // 1,235 days
   mem::pushKey(mem::enter);
   EXPECT_EQ(run("ALL"), -2);
-  struct Row { const char* date; const char* occurs; std::string event; char type; const char* lead; };
+  struct Row {
+    const char* date;
+    const char* occurs;
+    std::string event;
+    char type;
+    const char* lead;
+  };
   const Row rows[] = {{"01/26/1996", "    -400 days", "Long ago", 'O', "  0"},
                       {"02/28/1997", "   Yesterday", "Yesterday's", 'O', "  7"},
                       {"03/01/1997", "       Today", "Today's", 'D', "  0"},
@@ -204,13 +208,11 @@ TEST_F(ShowListTest, EighteenRowsAPageAndAPauseOnlyWhenOneMoreIsWaiting) {
 
 TEST_F(ShowListTest, CheckListTakesOnlyRecordsDueWithinTheirLeadTime) {
   // Today is 03/01/1997; the update has moved the monthly reminders to 03/15.
-  setRecords({rec("19970215", "Passed, lead 0", 'O', 0),
-              rec("19970301", "Today, lead 0", 'O', 0),
-              rec("19970302", "Tomorrow, lead 0", 'O', 0),
-              rec("19970315", "Monthly lead 14", 'M', 14),
-              rec("19970315", "Monthly lead 13", 'M', 13),
-              rec("19991125", "999 days, lead 999", 'A', 999),
-              rec("19991126", "1000 days, lead 999", 'A', 999)});
+  setRecords(
+      {rec("19970215", "Passed, lead 0", 'O', 0), rec("19970301", "Today, lead 0", 'O', 0),
+       rec("19970302", "Tomorrow, lead 0", 'O', 0), rec("19970315", "Monthly lead 14", 'M', 14),
+       rec("19970315", "Monthly lead 13", 'M', 13), rec("19991125", "999 days, lead 999", 'A', 999),
+       rec("19991126", "1000 days, lead 999", 'A', 999)});
   mem::pushKeys({mem::enter, mem::enter});
   EXPECT_EQ(run("CHECK"), -2);
   EXPECT_EQ(run("ALL"), -2);
@@ -220,8 +222,8 @@ TEST_F(ShowListTest, CheckListTakesOnlyRecordsDueWithinTheirLeadTime) {
   due.resize(18);
   EXPECT_EQ(events(pauses[0]), due);
   EXPECT_EQ(cellsText(pauses[0], 6, 4, 26), "03/15/1997      14 days");
-  std::vector<std::string> all = {"Passed, lead 0",  "Today, lead 0",      "Tomorrow, lead 0",
-                                  "Monthly lead 14", "Monthly lead 13",    "999 days, lead 999",
+  std::vector<std::string> all = {"Passed, lead 0",     "Today, lead 0",   "Tomorrow, lead 0",
+                                  "Monthly lead 14",    "Monthly lead 13", "999 days, lead 999",
                                   "1000 days, lead 999"};
   all.resize(18);
   EXPECT_EQ(events(pauses[1]), all);
@@ -254,7 +256,8 @@ TEST_F(ShowListTest, NothingDueShowsTheBlinkingNoRemindersBox) {
     EXPECT_EQ(mem::rowText(11, 18, 63), " ╔" + repeat("═", 42) + "╗ ");
     EXPECT_EQ(mem::rowText(12, 18, 63), " ║   * * *   No Reminders Are Due   * * *   ║ ");
     EXPECT_EQ(mem::rowText(13, 18, 63), " ╚" + repeat("═", 42) + "╝ ");
-    for (int c : {18, 19, 22, 59, 62, 63}) EXPECT_TRUE(sameColours(mem::cell(12, c), statusColours)) << c;
+    for (int c : {18, 19, 22, 59, 62, 63})
+      EXPECT_TRUE(sameColours(mem::cell(12, c), statusColours)) << c;
     for (int c : {23, 40, 58}) {
       EXPECT_EQ(mem::cell(12, c).foreground, 30) << c;
       EXPECT_EQ(mem::cell(12, c).background, 6) << c;
@@ -264,9 +267,8 @@ TEST_F(ShowListTest, NothingDueShowsTheBlinkingNoRemindersBox) {
 }
 
 TEST_F(ShowListTest, EmptyTableShowsTheEmptyFileMessageInsteadOfTheList) {
-  for (auto [mode, title, line] :
-       {std::tuple{"ALL", "VIEWING REMINDERS", " you can VIEW. "},
-        std::tuple{"CHECK", "CHECKING REMINDERS", " you can CHECK. "}}) {
+  for (auto [mode, title, line] : {std::tuple{"ALL", "VIEWING REMINDERS", " you can VIEW. "},
+                                   std::tuple{"CHECK", "CHECKING REMINDERS", " you can CHECK. "}}) {
     pauses.clear();
     mem::reset();
     SetUp();
@@ -283,14 +285,16 @@ TEST_F(ShowListTest, EmptyTableShowsTheEmptyFileMessageInsteadOfTheList) {
 
 struct PauseKeyCase {
   std::string key;
-  int records;          // 19: the first pause is mid-list; 5: it is the final one
-  bool leaves;          // the list ends after this key
+  int records;  // 19: the first pause is mid-list; 5: it is the final one
+  bool leaves;  // the list ends after this key
   bool turnsPage;
 };
 
 TEST_F(ShowListTest, KeysAtMidListAndFinalPauses) {
-  const PauseKeyCase cases[] = {{mem::enter, 19, false, true}, {mem::enter, 5, true, false},
-                                {mem::esc, 19, true, false},   {mem::esc, 5, true, false}};
+  const PauseKeyCase cases[] = {{mem::enter, 19, false, true},
+                                {mem::enter, 5, true, false},
+                                {mem::esc, 19, true, false},
+                                {mem::esc, 5, true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.records) + " key " + std::to_string(int(c.key[0])));
     pauses.clear();
@@ -308,8 +312,17 @@ TEST_F(ShowListTest, KeysAtMidListAndFinalPauses) {
 }
 
 TEST_F(ShowListTest, RefusedKeysBeepAndKeepWaitingWithTheScreenUnchanged) {
-  const std::vector<std::string> refused = {"x", ";", "C", "C", mem::f2, mem::up, " ", "\n",
-                                            mem::f10, std::string{'\0', '\r'}, std::string{'\0', 27}};
+  const std::vector<std::string> refused = {"x",
+                                            ";",
+                                            "C",
+                                            "C",
+                                            mem::f2,
+                                            mem::up,
+                                            " ",
+                                            "\n",
+                                            mem::f10,
+                                            std::string{'\0', '\r'},
+                                            std::string{'\0', 27}};
   for (int records : {19, 5}) {
     pauses.clear();
     mem::state().patterns.clear();
@@ -332,7 +345,8 @@ TEST_F(ShowListTest, F1AtAMidListPauseDrawsTheSamePageAgainAfterHelp) {
   ASSERT_EQ(pauses.size(), 6u);
   EXPECT_NE(pauses[2].rows[1].find("Help:  VIEWING REMINDERS"), std::string::npos);
   EXPECT_NE(pauses[3].rows[1].find("Help:  ADDING REMINDERS"), std::string::npos);
-  EXPECT_TRUE(looksSame(pauses[4].cells, pauses[1].cells)) << "page 2 drawn again from its first row";
+  EXPECT_TRUE(looksSame(pauses[4].cells, pauses[1].cells))
+      << "page 2 drawn again from its first row";
   EXPECT_EQ(events(pauses[4]), numbered(19, 36));
   EXPECT_EQ(events(pauses[5]), numbered(37, 40));
   EXPECT_EQ(screenTitle, "VIEWING REMINDERS");
@@ -434,7 +448,8 @@ TEST_F(ShowListTest, MenuItemsFourAndFiveOpenTheViewAndCheckLists) {
 
 TEST_F(ShowListTest, CheckModeShowsTheCheckListThenShutsDown) {
   // The worked example: entered for 11/15/1996, moved to 03/15/1997 at start-up.
-  file() = store::formatDataFile({rec("19961115", "Lead 14", 'M', 14), rec("19961115", "Lead 13", 'M', 13)});
+  file() = store::formatDataFile(
+      {rec("19961115", "Lead 14", 'M', 14), rec("19961115", "Lead 13", 'M', 13)});
   mem::pushKey(mem::enter);
   EXPECT_EQ(runUntilEnd([] { shell::runProgram("  check"); }), 0);
   ASSERT_EQ(pauses.size(), 1u);

@@ -81,7 +81,12 @@ struct SortCase {
 // Few distinct dates, so the order of equal keys shows the exact procedure.
 TEST_F(SortTest, ShellSortWithHalvingGapsMatchesTheReferenceRecordForRecord) {
   const SortCase cases[] = {
-      {0, {}}, {1, {}}, {2, {1}}, {3, {2, 1}}, {7, {4, 2, 1}}, {12, {6, 3, 2, 1}},
+      {0, {}},
+      {1, {}},
+      {2, {1}},
+      {3, {2, 1}},
+      {7, {4, 2, 1}},
+      {12, {6, 3, 2, 1}},
       {1000, {500, 250, 125, 63, 32, 16, 8, 4, 2, 1}},
   };
   std::mt19937 rng(7);
@@ -119,7 +124,8 @@ TEST_F(SortTest, ReverseOrderComesOutAscending) {
 TEST_F(SortTest, EqualKeysAfterTheLatestComeOutYThenX) {
   load({"19980101LatestO000", "19970315XO000", "19970315YO000"});
   store::sortByDate();
-  EXPECT_EQ(table(), (std::vector<std::string>{"19970315YO000", "19970315XO000", "19980101LatestO000"}));
+  EXPECT_EQ(table(),
+            (std::vector<std::string>{"19970315YO000", "19970315XO000", "19980101LatestO000"}));
 }
 
 TEST_F(SortTest, BarCellsAfterTheFirstAndTheLastPass) {
@@ -131,8 +137,10 @@ TEST_F(SortTest, BarCellsAfterTheFirstAndTheLastPass) {
       {2, std::string(20, '\xb1'), std::string(20, '\xb1')},
       {1000, std::string(20, '\xb1'), std::string(20, '\xdb')},
       // 2G = N + 1 in the first pass: 7 and 27 cells, cut to the box's 20.
-      {3, std::string(7, '\xdb') + std::string(13, '\xb1'), std::string(7, '\xdb') + std::string(13, '\xb1')},
-      {5, std::string(4, '\xdb') + std::string(16, '\xb1'), std::string(12, '\xdb') + std::string(8, '\xb1')},
+      {3, std::string(7, '\xdb') + std::string(13, '\xb1'),
+       std::string(7, '\xdb') + std::string(13, '\xb1')},
+      {5, std::string(4, '\xdb') + std::string(16, '\xb1'),
+       std::string(12, '\xdb') + std::string(8, '\xb1')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.n);

@@ -31,12 +31,15 @@ struct StartupFileCase {
 TEST_F(StartupTest, FileIsRewrittenBeforeTheMenuOnlyWhenTheUpdateChangedSomething) {
   const StartupFileCase cases[] = {
       {"empty", {}, {}},
-      {"all current", {"19960101OldO000", "19970301TodayX000", "19970401MonthlyM010"},
+      {"all current",
+       {"19960101OldO000", "19970301TodayX000", "19970401MonthlyM010"},
        {"19960101OldO000", "19970301TodayX000", "19970401MonthlyM010"}},
-      {"monthly stepped", {"19961115Pay rentM014", "19970320LaterO000"},
+      {"monthly stepped",
+       {"19961115Pay rentM014", "19970320LaterO000"},
        {"19970315Pay rentM014", "19970320LaterO000"}},
       {"passed X removed", {"19970228GoneX000", "19970320StaysO000"}, {"19970320StaysO000"}},
-      {"out of order", {"19970320SecondO000", "19970310FirstO000"},
+      {"out of order",
+       {"19970320SecondO000", "19970310FirstO000"},
        {"19970310FirstO000", "19970320SecondO000"}},
   };
   for (const auto& c : cases) {

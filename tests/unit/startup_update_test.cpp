@@ -87,8 +87,9 @@ std::vector<std::string> expectedTable(const std::vector<std::string>& table, Da
   std::vector<std::string> out;
   for (const auto& r : table)
     if (auto s = stepped(r, today)) out.push_back(*s);
-  std::stable_sort(out.begin(), out.end(),
-                   [](const std::string& a, const std::string& b) { return a.substr(0, 8) < b.substr(0, 8); });
+  std::stable_sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
+    return a.substr(0, 8) < b.substr(0, 8);
+  });
   return out;
 }
 
@@ -132,8 +133,9 @@ std::string systemDate(Date t) {
 class StartupUpdateTest : public ProgramTest {};
 
 TEST_F(StartupUpdateTest, AgreesWithSteppingOnePeriodAtATime) {
-  const Date todays[] = {{1997, 3, 1},  {1997, 1, 31}, {1997, 2, 28}, {1997, 4, 30}, {2000, 2, 29},
-                         {2072, 2, 29}, {1999, 12, 31}, {2075, 12, 31}, {1901, 1, 1}, {2038, 6, 15}};
+  const Date todays[] = {{1997, 3, 1},  {1997, 1, 31}, {1997, 2, 28},  {1997, 4, 30},
+                         {2000, 2, 29}, {2072, 2, 29}, {1999, 12, 31}, {2075, 12, 31},
+                         {1901, 1, 1},  {2038, 6, 15}};
   std::mt19937 rng(20240229);
   for (Date today : todays) {
     for (int batch = 0; batch < 3; ++batch) {

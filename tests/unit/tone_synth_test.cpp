@@ -22,8 +22,7 @@ std::vector<HalfCycle> runsOf(const std::vector<std::int16_t>& samples) {
   std::vector<HalfCycle> runs;
   for (long i = 0; i < static_cast<long>(samples.size()); ++i) {
     const bool positive = samples[i] > 0;
-    if (runs.empty() || runs.back().positive != positive)
-      runs.push_back({i, 0, positive});
+    if (runs.empty() || runs.back().positive != positive) runs.push_back({i, 0, positive});
     ++runs.back().length;
   }
   return runs;
@@ -57,9 +56,11 @@ TEST(ToneSynth, FramesPerTickAreRoundedFromTheClockRate) {
 
 TEST(ToneSynth, PatternLengthIsTheSumOfItsTones) {
   const std::vector<Tone> success{{1000, 1}, {1250, 1}, {1500, 1}, {1750, 1}, {2000, 1}};
-  EXPECT_EQ(platform::patternLength(success), std::chrono::microseconds{12115 * 1'000'000LL / 44100});
+  EXPECT_EQ(platform::patternLength(success),
+            std::chrono::microseconds{12115 * 1'000'000LL / 44100});
   const std::vector<Tone> warning{{100, 4}};
-  EXPECT_EQ(platform::patternLength(warning), std::chrono::microseconds{9692 * 1'000'000LL / 44100});
+  EXPECT_EQ(platform::patternLength(warning),
+            std::chrono::microseconds{9692 * 1'000'000LL / 44100});
   EXPECT_EQ(platform::patternLength({}), std::chrono::microseconds{0});
 }
 
@@ -89,8 +90,17 @@ TEST(ToneSynth, SquareWavePeriodMatchesTheFrequency) {
 TEST(ToneSynth, PatternTonesFollowInOrderWithNothingBetween) {
   const std::vector<std::vector<Tone>> patterns{
       {{1000, 1}, {1250, 1}, {1500, 1}, {1750, 1}, {2000, 1}},
-      {{200, 1}, {190, 1}, {180, 1}, {170, 1}, {160, 1}, {150, 1},
-       {140, 1}, {130, 1}, {120, 1}, {110, 1}, {100, 1}},
+      {{200, 1},
+       {190, 1},
+       {180, 1},
+       {170, 1},
+       {160, 1},
+       {150, 1},
+       {140, 1},
+       {130, 1},
+       {120, 1},
+       {110, 1},
+       {100, 1}},
       {{500, 1}, {100, 4}, {200, 2}},
   };
   for (const auto& pattern : patterns) {
@@ -106,7 +116,8 @@ TEST(ToneSynth, PatternTonesFollowInOrderWithNothingBetween) {
     const auto runs = runsOf(samples);
     for (size_t i = 0; i + 1 < runs.size(); ++i) {
       const size_t first = toneAt(runs[i].start), last = toneAt(runs[i].start + runs[i].length - 1);
-      SCOPED_TRACE(testing::Message() << "run at " << runs[i].start << ", tones " << first << "-" << last);
+      SCOPED_TRACE(testing::Message()
+                   << "run at " << runs[i].start << ", tones " << first << "-" << last);
       const double a = halfPeriod(pattern[first].hertz), b = halfPeriod(pattern[last].hertz);
       // Inside a tone: its own half-period. Across a join the phase runs on,
       // so the half-cycle is never cut short into a click.

@@ -26,10 +26,9 @@ struct KeysExhausted {};
 // Keys in the program's form.
 inline const std::string esc{"\x1b"}, enter{"\r"}, tab{"\t"}, backspace{"\b"}, ctrlD{"\x04"};
 inline std::string ext(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
-inline const std::string f1 = ext(59), f2 = ext(60), f9 = ext(67), f10 = ext(68),
-                         home = ext(71), up = ext(72), left = ext(75), right = ext(77),
-                         end = ext(79), down = ext(80), insert = ext(82), del = ext(83),
-                         shiftTab = ext(15);
+inline const std::string f1 = ext(59), f2 = ext(60), f9 = ext(67), f10 = ext(68), home = ext(71),
+                         up = ext(72), left = ext(75), right = ext(77), end = ext(79),
+                         down = ext(80), insert = ext(82), del = ext(83), shiftTab = ext(15);
 
 struct State {
   Grid grid;
@@ -41,8 +40,8 @@ struct State {
   bool failRead = false;
   // Fails the replace that would be number N (1-based); 0 never fails.
   int failReplaceNumber = 0;
-  std::string printed;             // bytes of all jobs, in order
-  std::vector<std::string> jobs;   // finished jobs
+  std::string printed;            // bytes of all jobs, in order
+  std::vector<std::string> jobs;  // finished jobs
   std::string currentJob;
   bool jobOpen = false;
   int cancelledJobs = 0;

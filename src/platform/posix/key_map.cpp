@@ -39,14 +39,20 @@ std::string keyFromCursesCode(int code) {
   namespace k = curses_key;
   if (code > k::f0 && code <= k::f(12)) return ext(functionKeyScan(code - k::f0));
   switch (code) {
-    case k::home: case k::a1: case k::find: return ext(scanHome);
-    case k::end: case k::c1: case k::select: return ext(scanEnd);
+    case k::home:
+    case k::a1:
+    case k::find: return ext(scanHome);
+    case k::end:
+    case k::c1:
+    case k::select: return ext(scanEnd);
     case k::up: return ext(scanUp);
     case k::down: return ext(scanDown);
     case k::left: return ext(scanLeft);
     case k::right: return ext(scanRight);
-    case k::ppage: case k::a3: return ext(scanPageUp);
-    case k::npage: case k::c3: return ext(scanPageDown);
+    case k::ppage:
+    case k::a3: return ext(scanPageUp);
+    case k::npage:
+    case k::c3: return ext(scanPageDown);
     case k::ic: return ext(scanInsert);
     case k::dc: return ext(scanDelete);
     case k::btab: return ext(scanShiftTab);
@@ -59,12 +65,29 @@ std::string keyFromCursesCode(int code) {
 
 std::string keyFromCapabilityName(std::string_view name) {
   static const std::array<std::pair<std::string_view, int>, 23> table{{
-      {"kcbt", scanShiftTab}, {"khome", scanHome},  {"kend", scanEnd},       {"kcuu1", scanUp},
-      {"kcud1", scanDown},    {"kcub1", scanLeft},  {"kcuf1", scanRight},    {"kich1", scanInsert},
-      {"kdch1", scanDelete},  {"kpp", scanPageUp},  {"knp", scanPageDown},   {"kf1", 59},
-      {"kf2", 60},            {"kf3", 61},          {"kf4", 62},             {"kf5", 63},
-      {"kf6", 64},            {"kf7", 65},          {"kf8", 66},             {"kf9", 67},
-      {"kf10", 68},           {"kf11", scanF11},    {"kf12", scanF12},
+      {"kcbt", scanShiftTab},
+      {"khome", scanHome},
+      {"kend", scanEnd},
+      {"kcuu1", scanUp},
+      {"kcud1", scanDown},
+      {"kcub1", scanLeft},
+      {"kcuf1", scanRight},
+      {"kich1", scanInsert},
+      {"kdch1", scanDelete},
+      {"kpp", scanPageUp},
+      {"knp", scanPageDown},
+      {"kf1", 59},
+      {"kf2", 60},
+      {"kf3", 61},
+      {"kf4", 62},
+      {"kf5", 63},
+      {"kf6", 64},
+      {"kf7", 65},
+      {"kf8", 66},
+      {"kf9", 67},
+      {"kf10", 68},
+      {"kf11", scanF11},
+      {"kf12", scanF12},
   }};
   auto lookUp = [&](std::string_view n) -> const std::pair<std::string_view, int>* {
     for (const auto& entry : table)
@@ -99,16 +122,16 @@ EscapeScan scanEscapeSequence(std::string_view s) {
 
 std::string keyFromEscapeSequence(std::string_view s) {
   static const std::array<std::pair<std::string_view, int>, 42> table{{
-      {"[A", scanUp},       {"OA", scanUp},        {"[B", scanDown},     {"OB", scanDown},
-      {"[C", scanRight},    {"OC", scanRight},     {"[D", scanLeft},     {"OD", scanLeft},
-      {"[H", scanHome},     {"OH", scanHome},      {"[1~", scanHome},    {"[7~", scanHome},
-      {"[F", scanEnd},      {"OF", scanEnd},       {"[4~", scanEnd},     {"[8~", scanEnd},
-      {"[2~", scanInsert},  {"[3~", scanDelete},   {"[5~", scanPageUp},  {"[6~", scanPageDown},
-      {"[Z", scanShiftTab}, {"OP", 59},            {"OQ", 60},           {"OR", 61},
-      {"OS", 62},           {"[11~", 59},          {"[12~", 60},         {"[13~", 61},
-      {"[14~", 62},         {"[15~", 63},          {"[17~", 64},         {"[18~", 65},
-      {"[19~", 66},         {"[20~", 67},          {"[21~", 68},         {"[23~", scanF11},
-      {"[24~", scanF12},    {"[[A", 59},           {"[[B", 60},          {"[[C", 61},
+      {"[A", scanUp},       {"OA", scanUp},      {"[B", scanDown},    {"OB", scanDown},
+      {"[C", scanRight},    {"OC", scanRight},   {"[D", scanLeft},    {"OD", scanLeft},
+      {"[H", scanHome},     {"OH", scanHome},    {"[1~", scanHome},   {"[7~", scanHome},
+      {"[F", scanEnd},      {"OF", scanEnd},     {"[4~", scanEnd},    {"[8~", scanEnd},
+      {"[2~", scanInsert},  {"[3~", scanDelete}, {"[5~", scanPageUp}, {"[6~", scanPageDown},
+      {"[Z", scanShiftTab}, {"OP", 59},          {"OQ", 60},          {"OR", 61},
+      {"OS", 62},           {"[11~", 59},        {"[12~", 60},        {"[13~", 61},
+      {"[14~", 62},         {"[15~", 63},        {"[17~", 64},        {"[18~", 65},
+      {"[19~", 66},         {"[20~", 67},        {"[21~", 68},        {"[23~", scanF11},
+      {"[24~", scanF12},    {"[[A", 59},         {"[[B", 60},         {"[[C", 61},
       {"[[D", 62},          {"[[E", 63},
   }};
   if (s == "OM") return "\r";  // keypad Enter in application mode

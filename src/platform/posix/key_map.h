@@ -12,10 +12,10 @@ namespace platform {
 // against <curses.h> at compile time, so tests may use them without curses.
 namespace curses_key {
 inline constexpr int down = 0402, up = 0403, left = 0404, right = 0405, home = 0406,
-                     backspace = 0407, f0 = 0410, dc = 0512, ic = 0513, npage = 0522,
-                     ppage = 0523, enter = 0527, a1 = 0534, a3 = 0535, b2 = 0536, c1 = 0537,
-                     c3 = 0540, btab = 0541, end = 0550, find = 0552, select = 0601,
-                     mouse = 0631, resize = 0632;
+                     backspace = 0407, f0 = 0410, dc = 0512, ic = 0513, npage = 0522, ppage = 0523,
+                     enter = 0527, a1 = 0534, a3 = 0535, b2 = 0536, c1 = 0537, c3 = 0540,
+                     btab = 0541, end = 0550, find = 0552, select = 0601, mouse = 0631,
+                     resize = 0632;
 inline constexpr int f(int n) { return f0 + n; }
 }  // namespace curses_key
 

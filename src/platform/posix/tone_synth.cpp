@@ -4,9 +4,7 @@
 
 namespace platform {
 
-long framesForTicks(int ticks) {
-  return std::lround(ticks / ticksPerSecond * sampleRate);
-}
+long framesForTicks(int ticks) { return std::lround(ticks / ticksPerSecond * sampleRate); }
 
 std::chrono::microseconds patternLength(std::span<const Tone> pattern) {
   long frames = 0;

@@ -24,11 +24,10 @@ snd_pcm_t* openDevice() {
   snd_pcm_t* pcm = nullptr;
   // Opened without blocking: a blocking open of a device that another
   // program holds waits until that program lets go of it.
-  if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
-    return nullptr;
+  if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
   if (snd_pcm_nonblock(pcm, 0) < 0 ||
-      snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, sampleRate,
-                         1, latencyMicroseconds) < 0) {
+      snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, sampleRate, 1,
+                         latencyMicroseconds) < 0) {
     snd_pcm_close(pcm);
     return nullptr;
   }

@@ -50,9 +50,9 @@ struct Session {
   bool closed = false;  // left for good: nothing may enter curses again
   UndoRecord undo;
   Grid grid;
-  Grid shown;           // what the terminal holds, valid when shownValid
+  Grid shown;  // what the terminal holds, valid when shownValid
   bool shownValid = false;
-  CursorState cursor;   // the cursor as last sent, valid when cursorValid
+  CursorState cursor;  // the cursor as last sent, valid when cursorValid
   bool cursorValid = false;
   std::string shapeUnderline, shapeBlock, shapeReset;  // DECSCUSR, when the terminal has it
   bool shapeSent = false;
@@ -121,8 +121,7 @@ void putChangedCells() {
 void drawSizeMessage() {
   auto& s = session();
   if (s.messageRows == LINES && s.messageColumns == COLS) return;
-  static const std::string message =
-      "KALENDRIX needs a terminal of at least 80 columns by 25 rows";
+  static const std::string message = "KALENDRIX needs a terminal of at least 80 columns by 25 rows";
   werase(stdscr);
   wattrset(stdscr, A_NORMAL);
   int row = 0, column = 0;

@@ -1,9 +1,10 @@
 #include "platform/real/terminfo.h"
 
+#include <term.h>
+
 #include <cstdio>
 
 #include "platform/real/curses_api.h"
-#include <term.h>
 
 namespace platform::real {
 
