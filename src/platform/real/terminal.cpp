@@ -318,8 +318,6 @@ int readInput(std::wint_t& ch, int timeoutMs) {
   return wget_wch(stdscr, &ch);
 }
 
-void pushBackCharacter(std::wint_t ch) { unget_wch(static_cast<wchar_t>(ch)); }
-
 void endForLostInput() {
   leaveTerminal(false);
   std::fputs("kalendrix: keyboard input ended\n", stderr);
