@@ -169,6 +169,7 @@ void runReminderForm() {
   setUpFields(adding);
   if (!editUntilAccepted()) return;
   buildRecord();
+  const std::string saving = store::records[selectedRecord];  // the sort may move it
   if (adding) {
     ++store::recordCount;
     store::sortByDate();
@@ -176,7 +177,7 @@ void runReminderForm() {
     store::sortByDate();
   }
   showProgressBox(adding ? "Saving Record . . ." : "Saving Changes . . .");
-  store::saveRecords(drawSlotProgress);
+  store::saveRecords(drawSlotProgress, saving);
   playSuccessTones();
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "store/record_table.h"
+#include "text/printable.h"
 
 namespace store {
 
@@ -41,16 +42,28 @@ ParsedFile damaged(int line, std::string problem) {
   return p;
 }
 
-[[noreturn]] void endWithFileFailure(const char* doing, const platform::FileError& e) {
+[[noreturn]] void endWithFileFailure(const char* doing, const platform::FileError& e,
+                                     const std::string& more = {}) {
   platform::endProgram(fileFailureStatus, std::string("kalendrix: cannot ") + doing + " " +
-                                              dataFileName + ": " + e.what());
+                                              dataFileName + ": " + e.what() + more);
 }
 
-void writeFile(const std::string& bytes) {
+// The lines that follow the failure's report; empty when nothing is at stake.
+std::string unsavedNote(std::string_view saving, std::string_view deleted) {
+  if (!saving.empty())
+    return "\nkalendrix: this reminder was not saved; type it in again:\n" + describeRecord(saving);
+  if (!deleted.empty())
+    return std::string("\nkalendrix: this reminder was not deleted and is still in ") +
+           dataFileName + ":\n" + describeRecord(deleted);
+  return {};
+}
+
+void writeFile(const std::string& bytes, std::string_view saving = {},
+               std::string_view deleted = {}) {
   try {
     platform::replaceWholeFile(dataFileName, bytes);
   } catch (const platform::FileError& e) {
-    endWithFileFailure("write", e);
+    endWithFileFailure("write", e, unsavedNote(saving, deleted));
   }
 }
 
@@ -68,6 +81,14 @@ std::string recordProblem(std::string_view r) {
   for (char c : r)
     if (static_cast<unsigned char>(c) < 32 || c == 127) return "a record holds a control character";
   return {};
+}
+
+std::string describeRecord(std::string_view r) {
+  std::string date = std::string(r.substr(4, 2)) + "/" + std::string(r.substr(6, 2)) + "/" +
+                     std::string(r.substr(0, 4));
+  return "  Date (MM/DD/YYYY): " + date + "\n  Event: " + text::printableAscii(eventText(r)) +
+         "\n  Type: " + text::printableAscii(std::string(1, typeCode(r))) +
+         "\n  Advance Days Notice (0-999): " + std::to_string(leadDays(r));
 }
 
 ParsedFile parseDataFile(std::string_view bytes) {
@@ -135,19 +156,19 @@ void loadRecords(const Progress& progress) {
   }
 }
 
-void saveRecords(const Progress& progress) {
+void saveRecords(const Progress& progress, std::string_view saving) {
   std::vector<std::string_view> all;
   for (int i = 1; i <= recordCount; ++i) all.push_back(records[i]);
-  writeFile(formatDataFile(all));
+  writeFile(formatDataFile(all), saving);
   if (progress)
     for (int i = 1; i <= recordCount; ++i) progress(i, recordCount);
 }
 
-void rewriteWithoutMarked(const Progress& progress) {
+void rewriteWithoutMarked(const Progress& progress, std::string_view deleted) {
   std::vector<std::string_view> kept;
   for (int i = 1; i <= recordCount; ++i)
     if (records[i] != deletionMark) kept.push_back(records[i]);
-  writeFile(formatDataFile(kept));
+  writeFile(formatDataFile(kept), {}, deleted);
   if (progress)
     for (int i = 1; i <= recordCount; ++i) progress(i, recordCount);
   // One record carries the mark, so this is the count lowered by one.

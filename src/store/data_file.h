@@ -14,10 +14,13 @@ using Progress = std::function<void(int i, int n)>;
 
 void ensureDataFile();
 void loadRecords(const Progress& progress = {});
-void saveRecords(const Progress& progress = {});
+// A write that fails ends the program; the reminder it was to save (saving)
+// or to take out (deleted) is then printed too, so that nothing typed is
+// lost without a trace.
+void saveRecords(const Progress& progress = {}, std::string_view saving = {});
 // Writes every record but the one holding the deletion mark, then lowers
 // the record count by one.
-void rewriteWithoutMarked(const Progress& progress = {});
+void rewriteWithoutMarked(const Progress& progress = {}, std::string_view deleted = {});
 
 // Exit statuses when the data file ends the program.
 inline constexpr int damagedFileStatus = 2;
@@ -35,5 +38,7 @@ ParsedFile parseDataFile(std::string_view bytes);
 std::string formatDataFile(const std::vector<std::string_view>& records);
 // Why a text is not a valid record, or empty when it is one.
 std::string recordProblem(std::string_view record);
+// A record as the form's fields show it, one indented line each.
+std::string describeRecord(std::string_view record);
 
 }  // namespace store

@@ -190,4 +190,23 @@ TEST_F(DataFileTest, UnreadableOrUnwritableFileEndsWithStatusThreeAndReason) {
   EXPECT_EQ(file(), "0\r\n");
 }
 
+struct DescribedCase {
+  std::string record, date, event, type, lead;
+};
+
+TEST_F(DataFileTest, ARecordIsDescribedAsTheFormShowsItWithNothingButPrintableAscii) {
+  const std::vector<DescribedCase> cases = {
+      {"19970315Pay taxesA005", "03/15/1997", "Pay taxes", "A", "5"},
+      {"20751231* Unspecified Event * 000", "12/31/2075", "* Unspecified Event *", " ", "0"},
+      // Bytes 128-255 pass the loader but are no text for a terminal.
+      {"19970315\x9b"
+       "2J\xffO999",
+       "03/15/1997", "?2J?", "O", "999"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(store::describeRecord(c.record), "  Date (MM/DD/YYYY): " + c.date +
+                                                   "\n  Event: " + c.event + "\n  Type: " + c.type +
+                                                   "\n  Advance Days Notice (0-999): " + c.lead);
+}
+
 }  // namespace
