@@ -141,6 +141,7 @@ TEST_F(DataFileTest, DamagedFileEndsWithStatusTwoNamingTheLineAndIsLeftAlone) {
       {"unknown type", "1\r\n\"19970315AC005\"\r\n", 2, "type"},
       {"lower-case type", "1\r\n\"19970315Ao005\"\r\n", 2, "type"},
       {"lead not digits", "1\r\n\"19970315AO0x5\"\r\n", 2, "lead-day"},
+      {"lead starts with no digit", "1\r\n\"19970315AOx05\"\r\n", 2, "lead-day"},
       {"second record bad", "2\r\n\"19970315AO005\"\r\n\"19970315AO05\"\r\n", 3, "13 to 52"},
   };
   for (const auto& c : cases) {
