@@ -10,7 +10,6 @@
 #include "screens/screen_kit.h"
 #include "store/data_file.h"
 #include "store/record_table.h"
-#include "store/sort.h"
 #include "text/cp437.h"
 #include "text/number_format.h"
 
@@ -171,9 +170,9 @@ void runReminderForm() {
   buildRecord();
   if (adding) {
     ++store::recordCount;
-    store::sortByDate();
+    sortByDate();
   } else if (store::storedDate(store::records[selectedRecord]) != dateAtOpening) {
-    store::sortByDate();
+    sortByDate();
   }
   showProgressBox(adding ? "Saving Record . . ." : "Saving Changes . . .");
   store::saveRecords(drawSlotProgress);
