@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "dates/date_check.h"
 #include "help/help_screen.h"
 #include "platform/platform.h"
+#include "screens/date_warning.h"
 #include "screens/field_editor.h"
 #include "screens/record_chooser.h"
 #include "screens/screen_kit.h"
@@ -100,7 +100,7 @@ bool editUntilAccepted() {
       help::showHelp(screenTitle);
       drawFormScreen();
       restoreFieldTexts();
-    } else if (keyCode == 68 && dates::checkEntryDate()) {
+    } else if (keyCode == 68 && checkEntryDate()) {
       return true;
     }
   }
