@@ -94,13 +94,13 @@ void setUpFields(bool adding) {
 bool editUntilAccepted() {
   for (;;) {
     editFields();
-    if (keyCode == 27) return false;
-    if (keyCode == 59) {
+    if (keyCode == platform::keys::escape.code) return false;
+    if (keyCode == platform::keys::f1.code) {
       saveFieldTexts();
       help::showHelp(screenTitle);
       drawFormScreen();
       restoreFieldTexts();
-    } else if (keyCode == 68 && checkEntryDate()) {
+    } else if (keyCode == platform::keys::f10.code && checkEntryDate()) {
       return true;
     }
   }

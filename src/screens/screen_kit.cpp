@@ -101,6 +101,8 @@ void waitForKey() {
   currentKey = platform::readKey();
 }
 
+bool isCurrentKey(platform::Key key) { return currentKey == key.text(); }
+
 void showPauseBox() {
   constexpr std::string_view message = " Strike any key to continue . . . ";
   boxInnerWidth = static_cast<int>(message.size()) + 2;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace screens {
 
 struct ColourPair {
@@ -45,6 +47,8 @@ int centredColumn(std::string_view text);
 void drawBox();
 void drawBaseScreen();
 void waitForKey();
+// True when the last key read is this one.
+bool isCurrentKey(platform::Key key);
 void showPauseBox();
 void showProgressBox(std::string_view message);
 void drawProgressBar(int filled, int empty);

@@ -135,7 +135,7 @@ TEST_F(StartupSharingTest, CheckModeWritesTheUpdateOnlyWhenNoOtherRunHoldsTheLoc
     file() = fileBefore;
     mem::state().lockHolder = c.holder;
     mem::state().terminal = c.terminal;
-    if (c.terminal) mem::pushKey(mem::enter);  // leaves the list on the screen
+    if (c.terminal) mem::pushKey(keys::enter);  // leaves the list on the screen
     EXPECT_EQ(run("CHECK"), 0) << c.name;
     EXPECT_EQ(file(), c.fileAfterRun) << c.name;
     EXPECT_FALSE(mem::state().lockHeld) << c.name << ": the list shows without the lock";

@@ -17,6 +17,7 @@
 #include "store/record_table.h"
 
 namespace mem = platform::mem;
+namespace keys = platform::keys;
 
 using Keys = std::vector<std::string>;
 using Records = std::vector<std::string>;
