@@ -3,18 +3,9 @@
 #include <string>
 
 #include "dates/calendar.h"
+#include "text/number_format.h"
 
 namespace dates {
-
-namespace {
-
-std::string zeroPadded(int value, std::size_t digits) {
-  std::string s = std::to_string(value);
-  if (s.size() < digits) s.insert(0, digits - s.size(), '0');
-  return s;
-}
-
-}  // namespace
 
 DateVerdict checkEntryDate(int m, int d, int y, bool adding, std::string_view todayStored) {
   if (m < 1 || m > 12) return DateVerdict::invalidMonth;
@@ -23,6 +14,7 @@ DateVerdict checkEntryDate(int m, int d, int y, bool adding, std::string_view to
   if (m == 2 && d > (isLeapYear(y) ? 29 : 28)) return DateVerdict::invalidLeapDay;
   if (y < 1901 || y > 2075) return DateVerdict::yearOutOfRange;
   // Compared as YYYYMMDD text, as the stored dates are.
+  using text::zeroPadded;
   if (adding && zeroPadded(y, 4) + zeroPadded(m, 2) + zeroPadded(d, 2) < todayStored)
     return DateVerdict::alreadyPast;
   return DateVerdict::accepted;

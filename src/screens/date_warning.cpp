@@ -6,6 +6,7 @@
 #include "dates/calendar.h"
 #include "dates/date_check.h"
 #include "screens/field_editor.h"
+#include "screens/reminder_form.h"
 #include "screens/screen_kit.h"
 #include "text/cp437.h"
 #include "text/number_format.h"
@@ -55,7 +56,7 @@ bool checkEntryDate() {
   using text::numericValue;
   const auto verdict = dates::checkEntryDate(
       numericValue(fieldTexts[1]), numericValue(fieldTexts[2]), numericValue(fieldTexts[3]),
-      screenTitle == "ADDING REMINDERS", dates::todayAsStoredDate());
+      screenTitle == addingTitle, dates::todayAsStoredDate());
   if (verdict == dates::DateVerdict::accepted) return true;
   showDateWarning(warningText(verdict));
   return false;

@@ -5,7 +5,7 @@
 namespace screens {
 
 // Clears the warning area, then true when fields 1-3 hold an accepted date
-// (a past one is refused while the screen title is "ADDING REMINDERS"); on
+// (a past one is refused while the screen title is addingTitle); on
 // a refusal the warning box stays and the warning tone has sounded.
 bool checkEntryDate();
 

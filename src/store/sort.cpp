@@ -1,18 +1,13 @@
 #include "store/sort.h"
 
-#include <cstring>
-
 #include "store/record_table.h"
 
 namespace store {
 
 namespace {
 
-// The keys are the first eight characters, compared on their code values;
-// every record in the table is longer than its date.
-bool isEarlier(const std::string& a, const std::string& b) {
-  return std::memcmp(a.data(), b.data(), 8) < 0;
-}
+// The keys are the stored dates, compared on their code values.
+bool isEarlier(const std::string& a, const std::string& b) { return storedDate(a) < storedDate(b); }
 
 // Straight insertion along the chain through slot i + gap, reporting before
 // every comparison. Records move rather than copy; slot 0 keeps the held
