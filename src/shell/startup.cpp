@@ -6,6 +6,7 @@
 #include "dates/recurrence.h"
 #include "lists/print_list.h"
 #include "lists/show_list.h"
+#include "platform/exit_status.h"
 #include "platform/platform.h"
 #include "screens/screen_kit.h"
 #include "shell/main_menu.h"
@@ -34,9 +35,9 @@ bool takeReminders(bool checkMode) {
     return true;
   }
   if (!checkMode)
-    platform::endProgram(inUseStatus, std::string("kalendrix: ") + store::dataFileName +
-                                          " is in use by another kalendrix, process " +
-                                          (holder.empty() ? "unknown" : holder));
+    platform::endProgram(platform::Exit::inUse, std::string("kalendrix: ") + store::dataFileName +
+                                                    " is in use by another kalendrix, process " +
+                                                    (holder.empty() ? "unknown" : holder));
   return false;
 }
 
@@ -58,10 +59,10 @@ void loadReminders(bool mayWrite) {
   try {
     platform::writeStandardOutput(text);
   } catch (const platform::FileError& e) {
-    platform::endProgram(store::fileFailureStatus,
+    platform::endProgram(platform::Exit::fileFailure,
                          std::string("kalendrix: cannot write the check list: ") + e.what());
   }
-  platform::endProgram(0);
+  platform::endProgram(platform::Exit::normal);
 }
 
 [[noreturn]] void runCheckMode(bool locked) {
@@ -78,7 +79,7 @@ void loadReminders(bool mayWrite) {
 void runProgram(std::string_view commandLine) {
   const bool checkMode = isCheckMode(commandLine);
   if (!checkMode && !platform::hasTerminal())
-    platform::endProgram(noTerminalStatus,
+    platform::endProgram(platform::Exit::noTerminal,
                          "kalendrix: the reminder menu needs a terminal; "
                          "\"kalendrix CHECK\" writes the check list without one");
   screens::initColourScheme();
@@ -93,7 +94,7 @@ void runProgram(std::string_view commandLine) {
 void shutdown() {
   platform::setColours(7, 0);
   platform::clearScreen();
-  platform::endProgram(0);
+  platform::endProgram(platform::Exit::normal);
 }
 
 }  // namespace shell

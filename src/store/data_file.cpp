@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/exit_status.h"
 #include "platform/platform.h"
 #include "store/record_table.h"
 
@@ -42,8 +43,8 @@ ParsedFile damaged(int line, std::string problem) {
 }
 
 [[noreturn]] void endWithFileFailure(const char* doing, const platform::FileError& e) {
-  platform::endProgram(fileFailureStatus, std::string("kalendrix: cannot ") + doing + " " +
-                                              dataFileName + ": " + e.what());
+  platform::endProgram(platform::Exit::fileFailure, std::string("kalendrix: cannot ") + doing +
+                                                        " " + dataFileName + ": " + e.what());
 }
 
 void writeFile(const std::string& bytes) {
@@ -124,9 +125,10 @@ void loadRecords(const Progress& progress) {
   }
   ParsedFile parsed = parseDataFile(bytes);
   if (!parsed.ok)
-    platform::endProgram(damagedFileStatus, std::string("kalendrix: ") + dataFileName + " line " +
-                                                std::to_string(parsed.line) + ": " +
-                                                parsed.problem + "; the file was left as it is");
+    platform::endProgram(platform::Exit::damagedFile, std::string("kalendrix: ") + dataFileName +
+                                                          " line " + std::to_string(parsed.line) +
+                                                          ": " + parsed.problem +
+                                                          "; the file was left as it is");
   const int n = static_cast<int>(parsed.records.size());
   recordCount = n;
   for (int i = 1; i <= n; ++i) {

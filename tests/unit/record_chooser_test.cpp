@@ -277,7 +277,7 @@ TEST_F(DeleteTest, FailedRewriteEndsTheProgramAndKeepsEveryRecordOnFile) {
   startWith(numberedTable(3));
   const std::string before = file();
   mem::state().failReplaceNumber = 1;
-  EXPECT_EQ(remove({"2", keys::f10}), store::fileFailureStatus);
+  EXPECT_EQ(remove({"2", keys::f10}), platform::exitStatus(platform::Exit::fileFailure));
   EXPECT_EQ(file(), before);
 }
 

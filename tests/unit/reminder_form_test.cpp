@@ -379,7 +379,7 @@ TEST_F(ReminderFormTest, FailedSaveEndsTheProgramAndKeepsTheOldFile) {
   startWith({taxes, dentist});
   const std::string before = file();
   mem::state().failReplaceNumber = 1;
-  EXPECT_EQ(add({keys::f10}), store::fileFailureStatus);
+  EXPECT_EQ(add({keys::f10}), platform::exitStatus(platform::Exit::fileFailure));
   EXPECT_EQ(file(), before);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dates/calendar.h"
+#include "platform/exit_status.h"
 #include "platform/memory/memory_platform.h"
 #include "screens/screen_kit.h"
 #include "shell/shared_state.h"
