@@ -144,10 +144,11 @@ std::string usageText() {
       "\n"
       "Exit status:\n"
       "  0  done; with --due, at least one reminder is due\n"
-      "  1  with --due, no reminder is due\n"
+      "  1  with --due, no reminder is due; the terminal (TERM) is unknown\n"
       "  2  an unknown option; a damaged data file; the menu without a terminal\n"
       "  3  the data file cannot be created, read or written\n"
-      "  4  another kalendrix has the reminders open\n";
+      "  4  another kalendrix has the reminders open\n"
+      "  128+N  ended by signal N\n";
   return text;
 }
 
