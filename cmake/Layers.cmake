@@ -77,7 +77,8 @@ endfunction()
 
 # System-facing pieces of the platform, kept apart so tests can use them.
 kalendrix_layer(posix FOLDER platform/posix DEPENDS platform_interface)
-kalendrix_layer(platform_memory FOLDER platform/memory DEPENDS platform_interface text)
+# The in-memory platform for tests; it parses arguments as the real one does.
+kalendrix_layer(platform_memory FOLDER platform/memory DEPENDS platform_interface posix text)
 
 # The program: plain C++ on shared state, no system headers. The screen kit
 # and field editor sit below help, which the forms and lists open with F1.
@@ -88,4 +89,6 @@ kalendrix_layer(screen_kit FOLDER screens FILES screen_kit field_editor DEPENDS 
 kalendrix_layer(help DEPENDS screen_kit)
 kalendrix_layer(screens DEPENDS help)
 kalendrix_layer(lists DEPENDS screens)
-kalendrix_layer(shell DEPENDS lists)
+# What the command line does besides the full-screen run: no screens.
+kalendrix_layer(cli DEPENDS dates)
+kalendrix_layer(shell DEPENDS lists cli)

@@ -34,14 +34,16 @@ struct ExitStatus {
 
 // In the order of their statuses, as the manual page lists them.
 inline constexpr std::array<ExitStatus, 11> exitStatuses{{
-    {Exit::normal, 0, "normal end: quit from the menu, or the end of check mode"},
+    {Exit::normal, 0,
+     "normal end: quit from the menu, the end of check mode, help or version shown; --due "
+     "printed at least one reminder"},
     {Exit::nothingDue, 1, "--due or --notify found no reminder due"},
     {Exit::eventsSkipped, 1, "--import-ics skipped some of the file's events"},
     {Exit::unknownTerminal, 1, "the terminal named by TERM is unknown"},
     {Exit::damagedFile, 2,
      "the data file is damaged (the message names the line and what is wrong)"},
     {Exit::noTerminal, 2, "the menu was started without a terminal"},
-    {Exit::unknownOption, 2, "an option is unknown, or its value is wrong"},
+    {Exit::unknownOption, 2, "an unknown option or a bad value"},
     {Exit::notICalendar, 2, "the file given to --import-ics is not iCalendar at all"},
     {Exit::fileFailure, 3,
      "the data file could not be read, created or written (the message gives the system's "

@@ -4,14 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "cli/options.h"
+
 namespace shell {
 
 // The command-line text after the program's name selects check mode when,
 // with leading blanks skipped and a-z upper-cased, it is "CHECK" or "C".
 bool isCheckMode(std::string_view commandLine);
 
-// Start-up, then check mode or the main menu; never returns.
-[[noreturn]] void runProgram(std::string_view commandLine);
+// Start-up, then what the command line chose; never returns.
+[[noreturn]] void runProgram(const cli::Options& options);
 
 // Light grey on black, a blank screen, exit status 0.
 [[noreturn]] void shutdown();
