@@ -13,8 +13,8 @@ namespace cli {
 namespace {
 
 std::string isoDate(std::string_view stored) {
-  return std::string(stored.substr(0, 4)) + "-" + std::string(stored.substr(4, 2)) + "-" +
-         std::string(stored.substr(6, 2));
+  return std::string(store::storedYear(stored)) + "-" + std::string(store::storedMonth(stored)) +
+         "-" + std::string(store::storedDay(stored));
 }
 
 // The list's twelve-character Occurs text without its alignment.
