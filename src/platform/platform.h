@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -33,6 +34,38 @@ void hideCursor();
 // code for an extended key. Draws the screen before it waits.
 std::string readKey();
 
+// A key by name. code is what a screen compares: a plain key's character
+// code, or an extended key's scan code, the byte after the "\0".
+struct Key {
+  int code;
+  bool extended = false;
+  // The key as readKey gives it.
+  std::string text() const {
+    if (extended) return {'\0', static_cast<char>(code)};
+    return std::string(1, static_cast<char>(code));
+  }
+  operator std::string() const { return text(); }
+};
+
+// Every key the program knows, named once for the screens, the key decoder,
+// the in-memory platform and the tests.
+namespace keys {
+// The first byte of an extended key; a screen sees it as code 0.
+inline constexpr int extendedLead = 0;
+inline constexpr Key ctrlD{4}, backspace{8}, tab{9}, enter{13}, escape{27};
+inline constexpr Key shiftTab{15, true}, f1{59, true}, f2{60, true}, f3{61, true}, f4{62, true},
+    f5{63, true}, f6{64, true}, f7{65, true}, f8{66, true}, f9{67, true}, f10{68, true},
+    f11{133, true}, f12{134, true}, home{71, true}, up{72, true}, pageUp{73, true}, left{75, true},
+    right{77, true}, end{79, true}, down{80, true}, pageDown{81, true}, insert{82, true},
+    del{83, true};
+// A character above 127 (a pasted UTF-8 letter, a byte 128-255): no screen
+// and no field accepts it.
+inline constexpr Key refusedCharacter{0xFF};
+// An extended key with no scan code the program knows (modified and exotic
+// keys, unknown escape sequences); every screen refuses it.
+inline constexpr Key unknownExtended{0, true};
+}  // namespace keys
+
 // ---- speaker ------------------------------------------------------------------
 
 struct Tone {
@@ -47,7 +80,27 @@ void playTones(std::span<const Tone> pattern);
 // Today's local date as MM-DD-YYYY, read afresh at every call.
 std::string todayText();
 
-// ---- files (in the current directory) ----------------------------------------
+// ---- command line and environment ----------------------------------------------
+
+struct OptionSpec {
+  const char* name;      // the long name, without "--"
+  char shortName;        // 0 when it has none
+  bool takesValue;
+  int id;                // what parseArguments reports for it
+};
+struct ParsedArguments {
+  std::vector<std::pair<int, std::string>> options;  // id and value, in order
+  std::vector<std::string> words;                    // the arguments that are no options
+  std::string error;  // plain words naming the offending argument; empty when none
+};
+// getopt_long over argv with these options ("--name=value" and "--name
+// value" both work; "--" ends the options). Never prints.
+ParsedArguments parseArguments(int argc, char** argv, std::span<const OptionSpec> options);
+
+// The variable's value; empty when it is unset.
+std::string environmentValue(const char* name);
+
+// ---- files ----------------------------------------------------------------------
 
 struct FileError : std::runtime_error {
   using std::runtime_error::runtime_error;  // what(): the system's reason
@@ -59,6 +112,9 @@ std::string readWholeFile(const std::string& name);  // throws FileError
 void replaceWholeFile(const std::string& name, std::string_view bytes);
 // Removes the temporary files an interrupted replace of the file left behind.
 void removeStaleTemporaryFiles(const std::string& name);
+// Why a data file cannot live at this path (it names a directory, its
+// directory does not exist); empty when it can. Creates nothing.
+std::string dataFilePathProblem(const std::string& name);
 
 // ---- sharing the reminders between runs ---------------------------------------
 

@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "cli/due_list.h"
+#include "cli/read_only.h"
 #include "dates/calendar.h"
 #include "dates/recurrence.h"
 #include "lists/print_list.h"
 #include "lists/show_list.h"
+#include "platform/exit_status.h"
 #include "platform/platform.h"
 #include "screens/screen_kit.h"
 #include "shell/main_menu.h"
@@ -34,9 +37,9 @@ bool takeReminders(bool checkMode) {
     return true;
   }
   if (!checkMode)
-    platform::endProgram(inUseStatus, std::string("kalendrix: ") + store::dataFileName +
-                                          " is in use by another kalendrix, process " +
-                                          (holder.empty() ? "unknown" : holder));
+    platform::endProgram(platform::Exit::inUse, std::string("kalendrix: ") + store::dataFileName +
+                                                    " is in use by another kalendrix, process " +
+                                                    (holder.empty() ? "unknown" : holder));
   return false;
 }
 
@@ -51,38 +54,49 @@ void loadReminders(bool mayWrite) {
   if (dates::runStartupUpdate() && mayWrite) store::saveRecords();
 }
 
-// Without a terminal the check list goes to standard output as the printout.
-[[noreturn]] void writeCheckListAsText() {
-  std::string text;
-  lists::writePrintout([&text](std::string_view piece) { text += piece; });
+[[noreturn]] void writeText(const std::string& text) {
   try {
     platform::writeStandardOutput(text);
   } catch (const platform::FileError& e) {
-    platform::endProgram(store::fileFailureStatus,
-                         std::string("kalendrix: cannot write the check list: ") + e.what());
+    platform::endProgram(platform::Exit::fileFailure,
+                         std::string("kalendrix: cannot write to standard output: ") + e.what());
   }
-  platform::endProgram(0);
+  platform::endProgram(platform::Exit::normal);
+}
+
+// Without a terminal the check list goes to standard output as text, and
+// like every output for scripts it only reads.
+[[noreturn]] void writeCheckListAsText() {
+  cli::loadRemindersReadOnly();
+  lists::listMode = "CHECK";
+  writeText(lists::listAsText());
 }
 
 [[noreturn]] void runCheckMode(bool locked) {
   // The list only reads: an interactive run may start while it shows.
   if (locked) platform::unlockDataFile();
   lists::listMode = "CHECK";
-  if (!platform::hasTerminal()) writeCheckListAsText();
   lists::showList();
   shutdown();
 }
 
-}  // namespace
+// Nothing is read or created before the path is known to be usable.
+void useDataFile(const cli::Options& options) {
+  store::dataFileName = cli::chosenDataFile(options);
+  const std::string problem = platform::dataFilePathProblem(store::dataFileName);
+  if (!problem.empty())
+    platform::endProgram(platform::Exit::fileFailure,
+                         "kalendrix: cannot use " + store::dataFileName + ": " + problem);
+}
 
-void runProgram(std::string_view commandLine) {
+[[noreturn]] void runFullScreen(std::string_view commandLine) {
   const bool checkMode = isCheckMode(commandLine);
   if (!checkMode && !platform::hasTerminal())
-    platform::endProgram(noTerminalStatus,
+    platform::endProgram(platform::Exit::noTerminal,
                          "kalendrix: the reminder menu needs a terminal; "
                          "\"kalendrix CHECK\" writes the check list without one");
+  if (checkMode && !platform::hasTerminal()) writeCheckListAsText();
   screens::initColourScheme();
-  dates::fillCalendarTables();
   const bool locked = takeReminders(checkMode);
   loadReminders(locked);
   if (checkMode) runCheckMode(locked);
@@ -90,10 +104,28 @@ void runProgram(std::string_view commandLine) {
   runMainMenu();
 }
 
+}  // namespace
+
+void runProgram(const cli::Options& options) {
+  switch (options.command) {
+    case cli::Command::help: writeText(cli::usageText());
+    case cli::Command::version: writeText(cli::versionText());
+    case cli::Command::usageError:
+      platform::endProgram(
+          platform::Exit::unknownOption,
+          "kalendrix: " + options.error + "; 'kalendrix --help' lists the options");
+    default: break;
+  }
+  useDataFile(options);
+  dates::fillCalendarTables();
+  if (options.command == cli::Command::due) cli::runDueList(options.days);
+  runFullScreen(options.words);
+}
+
 void shutdown() {
   platform::setColours(7, 0);
   platform::clearScreen();
-  platform::endProgram(0);
+  platform::endProgram(platform::Exit::normal);
 }
 
 }  // namespace shell

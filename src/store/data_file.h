@@ -14,6 +14,9 @@ using Progress = std::function<void(int i, int n)>;
 
 void ensureDataFile();
 void loadRecords(const Progress& progress = {});
+// Loads the file when there is one; a missing file is an empty table.
+// Creates nothing.
+void loadExistingRecords();
 // A write that fails ends the program; the reminder it was to save (saving)
 // or to take out (deleted) is then printed too, so that nothing typed is
 // lost without a trace.
@@ -21,10 +24,6 @@ void saveRecords(const Progress& progress = {}, std::string_view saving = {});
 // Writes every record but the one holding the deletion mark, then lowers
 // the record count by one.
 void rewriteWithoutMarked(const Progress& progress = {}, std::string_view deleted = {});
-
-// Exit statuses when the data file ends the program.
-inline constexpr int damagedFileStatus = 2;
-inline constexpr int fileFailureStatus = 3;
 
 struct ParsedFile {
   bool ok = false;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace {
 
 namespace {
@@ -12,8 +14,8 @@ namespace {
 using platform::KeyDecoder;
 using platform::MouseReport;
 
-std::string ext(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
-const std::string unknown = ext(0), esc = "\x1b", up = ext(72), f1 = ext(59);
+namespace keys = platform::keys;
+const std::string unknown = keys::unknownExtended, esc = keys::escape, up = keys::up, f1 = keys::f1;
 
 // One thing that happens to the decoder, at a time in milliseconds.
 struct Step {

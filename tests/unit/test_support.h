@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
 #include "dates/calendar.h"
+#include "platform/exit_status.h"
 #include "platform/memory/memory_platform.h"
 #include "screens/screen_kit.h"
 #include "shell/shared_state.h"
@@ -17,6 +19,7 @@
 #include "store/record_table.h"
 
 namespace mem = platform::mem;
+namespace keys = platform::keys;
 
 using Keys = std::vector<std::string>;
 using Records = std::vector<std::string>;
@@ -30,6 +33,13 @@ inline std::string repeated(const std::string& glyph, int n) {
   std::string s;
   for (int i = 0; i < n; ++i) s += glyph;
   return s;
+}
+
+// A command line of words only, as the options parser leaves it.
+inline cli::Options commandLineOf(std::string words) {
+  cli::Options options;
+  options.words = std::move(words);
+  return options;
 }
 
 class ProgramTest : public ::testing::Test {

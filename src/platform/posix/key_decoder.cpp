@@ -22,7 +22,7 @@ void KeyDecoder::character(char32_t ch, Millis now) {
   lastEvent_ = now;
   switch (state_) {
     case State::ground:
-      if (ch == 0x1b) {
+      if (ch == static_cast<char32_t>(keys::escape.code)) {
         state_ = State::escape;
         sequence_.clear();
       } else {
@@ -44,7 +44,7 @@ void KeyDecoder::escapeByte(char32_t ch) {
       state_ = State::ground;
       return;
     case EscapeScan::loneEscape:  // this ESC starts the next key
-      emit("\x1b");
+      emit(keys::escape);
       sequence_.clear();
       return;
   }
@@ -58,14 +58,14 @@ void KeyDecoder::mouseByte(char32_t ch) {
 void KeyDecoder::key(const std::string& key, Millis now) {
   lastEvent_ = now;
   if (state_ == State::escape)
-    emit(unknownExtendedKey);  // ESC before a key curses knows: Alt and such
+    emit(keys::unknownExtended);  // ESC before a key curses knows: Alt and such
   else if (!key.empty())
     emit(key);
   state_ = State::ground;
 }
 
 void KeyDecoder::mouse(Millis now) {
-  if (state_ == State::escape) emit(unknownExtendedKey);
+  if (state_ == State::escape) emit(keys::unknownExtended);
   lastEvent_ = now;
   state_ = State::mouseReport;
   mouseBytesLeft_ = 3;
@@ -77,7 +77,7 @@ int KeyDecoder::gapLimit() const {
 
 void KeyDecoder::quiet(Millis now) {
   if (state_ == State::ground || now - lastEvent_ < gapLimit()) return;
-  if (state_ == State::escape) emit(sequence_.empty() ? "\x1b" : unknownExtendedKey);
+  if (state_ == State::escape) emit(sequence_.empty() ? keys::escape : keys::unknownExtended);
   state_ = State::ground;
 }
 

@@ -87,7 +87,7 @@ std::optional<std::string> readyKey() {
 // Keys typed while the size message shows act on nothing the user can see,
 // except the two that the message offers for leaving.
 void leaveOnQuitKey(const std::string& key) {
-  if (key == "\x1b" || key == "q" || key == "Q") endProgram(0);
+  if (key == keys::escape.text() || key == "q" || key == "Q") endProgram(0);
 }
 
 // A wait that ends at once, time after time, means the input has ended

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/exit_status.h"
 #include "platform/posix/glyph_fallback.h"
 #include "platform/posix/terminal_colours.h"
 #include "platform/real/curses_api.h"
@@ -210,7 +211,7 @@ void setUpCursorShapes() {
   session().undo.unwind();
   std::fprintf(stderr, "kalendrix: cannot use the terminal (TERM=%s)\n",
                text::printableAscii(term ? term : "").c_str());
-  std::exit(1);
+  std::exit(exitStatus(Exit::unknownTerminal));
 }
 
 // Ctrl-S would hold back every frame until Ctrl-Q. Curses keeps the change
