@@ -21,6 +21,7 @@ import harness  # noqa: E402
 PROGRAM = None
 TODAY = "1997-03-01 10:00:00"
 MENU_READY = "Reminders on File"
+FORM_READY = "Press ƒ10 to EXIT and SAVE"
 EVENT = (11, 25, 40)
 DEFAULT_RECORD = b'1\r\n"19970301* Unspecified Event *O030"\r\n'
 # A PC keyboard buffer holds 15 keys; allow for the keys read between tones.
@@ -64,7 +65,7 @@ class InputFloodTest(unittest.TestCase):
         t = self.terminal(env={"KALENDRIX_SOUND": "bell"}).start()
         t.wait_for(MENU_READY)
         t.send("1")
-        t.wait_for("Add Reminder")
+        t.wait_for(FORM_READY)
         t.wait_stable()
         t.record_output()
         t.type("x" * 5000)  # the month field takes digits only
@@ -100,7 +101,7 @@ class InputFloodTest(unittest.TestCase):
                     t.start()
                     t.wait_for(MENU_READY)
                     t.send("1")
-                    t.wait_for("Add Reminder")
+                    t.wait_for(FORM_READY)
                     t.send("Tab", "Tab", "Tab")
                     t.wait_for(lambda s: s.cursor == (True, 11, 25))
                     t.send_bytes(data)
@@ -127,7 +128,7 @@ class InputFloodTest(unittest.TestCase):
         self.assertIn("-ixon", flags())
         t.send("C-s")
         t.send("1")
-        t.wait_for("Add Reminder", timeout=5)
+        t.wait_for(FORM_READY, timeout=5)
         t.send("Escape")
         t.wait_for("K A L E N D R I X")
         t.send("q")

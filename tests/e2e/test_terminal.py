@@ -18,6 +18,7 @@ import harness  # noqa: E402
 
 PROGRAM = None
 MENU_READY = "Reminders on File"
+FORM_READY = "Press ƒ10 to EXIT and SAVE"
 RESTORED = {"alternate_on": 0, "cursor_flag": 1, "keypad_cursor_flag": 0, "keypad_flag": 0,
             "insert_flag": 0, "wrap_flag": 1, "mouse_any_flag": 0}
 
@@ -120,7 +121,7 @@ class TerminalTest(unittest.TestCase):
                 t.start()
                 t.wait_for(MENU_READY)
                 t.send("1")
-                t.wait_for("Add Reminder")
+                t.wait_for(FORM_READY)
                 t.resize(60, 20)
                 s = t.wait_for("needs a terminal")
                 self.assertIn("or press Q or ESC to leave",
