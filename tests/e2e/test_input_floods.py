@@ -22,15 +22,9 @@ PROGRAM = None
 TODAY = "1997-03-01 10:00:00"
 MENU_READY = "Reminders on File"
 FORM_READY = "Press ƒ10 to EXIT and SAVE"
-EVENT = (11, 25, 40)
 DEFAULT_RECORD = b'1\r\n"19970301* Unspecified Event *O030"\r\n'
 # A PC keyboard buffer holds 15 keys; allow for the keys read between tones.
 MOST_BEEPS = 40
-
-
-def field_text(screen, field):
-    row, column, width = field
-    return screen.text(row, column, column + width - 1)
 
 
 @unittest.skipUnless(shutil.which("tmux") and shutil.which("faketime"), "needs tmux and faketime")
@@ -106,7 +100,7 @@ class InputFloodTest(unittest.TestCase):
                     t.wait_for(lambda s: s.cursor == (True, 11, 25))
                     t.send_bytes(data)
                     s = t.wait_stable(quiet=0.3)
-                    self.assertEqual(field_text(s, EVENT), " " * 40, s.dump())
+                    self.assertEqual(s.text(11, 25, 64), " " * 40, s.dump())  # the event
                     self.assertEqual(s.cursor, (True, 11, 25))
                     t.send("F10")
                     t.wait_for("│    1 Reminders on File")

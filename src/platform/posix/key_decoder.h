@@ -2,6 +2,7 @@
 // bytes after it become one key, however long the sequence runs, and mouse
 // reports nobody asked for vanish whole. Pure: events and the time they were
 // read go in, keys come out, so every delay can be tested with made-up time.
+// Also the bounded type-ahead that holds keys decoded while a tone plays.
 #pragma once
 
 #include <cstddef>
