@@ -23,6 +23,9 @@ import sys
 import tempfile
 from xml.sax.saxutils import unescape
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import snapshot  # noqa: E402
+
 BINARY = os.path.abspath(sys.argv[1])
 HERE = os.path.dirname(os.path.abspath(__file__))
 SERVER = os.path.join(HERE, "notification_server.py")
@@ -156,14 +159,6 @@ def notify(session, directory, today, *args, **env):
 def put(directory, records):
     with open(os.path.join(directory, "reminder.dat"), "wb") as f:
         f.write(data_file(records))
-
-
-def snapshot(directory):
-    state = {}
-    for name in sorted(os.listdir(directory)):
-        with open(os.path.join(directory, name), "rb") as f:
-            state[name] = f.read()
-    return state
 
 
 def shown_quietly(result, what):
