@@ -13,7 +13,7 @@ namespace cli {
 
 namespace {
 
-std::string days(int n) { return text::formatNumber(n, 0, true) + " days"; }
+std::string daysText(int n) { return text::formatNumber(n, 0, true) + " days"; }
 
 // "today", "tomorrow", "yesterday", "in 12 days", "3 days ago".
 std::string whenWords(int daysUntil) {
@@ -21,7 +21,7 @@ std::string whenWords(int daysUntil) {
     case 0: return "today";
     case 1: return "tomorrow";
     case -1: return "yesterday";
-    default: return daysUntil > 0 ? "in " + days(daysUntil) : days(-daysUntil) + " ago";
+    default: return daysUntil > 0 ? "in " + daysText(daysUntil) : daysText(-daysUntil) + " ago";
   }
 }
 

@@ -15,7 +15,15 @@ namespace cli {
 
 namespace {
 
-enum OptionId { helpOption, versionOption, fileOption, dueOption, daysOption, notifyOption, forceOption };
+enum OptionId {
+  helpOption,
+  versionOption,
+  fileOption,
+  dueOption,
+  daysOption,
+  notifyOption,
+  forceOption
+};
 
 struct OptionHelp {
   platform::OptionSpec spec;
