@@ -6,6 +6,7 @@
 
 #include "cli/notify_stamp.h"
 #include "cli/read_only.h"
+#include "platform/exit_status.h"
 #include "store/record_table.h"
 #include "text/number_format.h"
 
@@ -74,8 +75,8 @@ void send(platform::Notification notification) {
 
 [[noreturn]] void printInstead(const std::vector<DueReminder>& due, const std::string& why) {
   printDueLines(due);
-  platform::endProgram(0, "kalendrix: no desktop notification: " + why +
-                              "; the due reminders went to standard output");
+  platform::endProgram(platform::Exit::normal, "kalendrix: no desktop notification: " + why +
+                                                   "; the due reminders went to standard output");
 }
 
 // A stamp that cannot be kept never keeps a reminder from being shown.
@@ -118,11 +119,11 @@ std::string asBodyMarkup(std::string_view plain) {
 void runNotify(std::optional<int> days, bool force) {
   loadRemindersReadOnly();
   const auto due = dueReminders(days);
-  if (due.empty()) platform::endProgram(1);
+  if (due.empty()) platform::endProgram(platform::Exit::nothingDue);
   const platform::Notification shown = notificationOf(due);
   std::string stampProblem;
   const std::optional<Stamp> stamp = stampOrProblem(shown, stampProblem);
-  if (stamp && !force && alreadyShown(*stamp)) platform::endProgram(0);
+  if (stamp && !force && alreadyShown(*stamp)) platform::endProgram(platform::Exit::normal);
   try {
     send(shown);
   } catch (const platform::NotificationError& e) {
@@ -134,9 +135,10 @@ void runNotify(std::optional<int> days, bool force) {
     stampProblem = e.what();
   }
   if (!stampProblem.empty())
-    platform::endProgram(0, "kalendrix: the notification was shown but cannot be noted (" +
-                                stampProblem + "), so it may be shown again today");
-  platform::endProgram(0);
+    platform::endProgram(platform::Exit::normal,
+                         "kalendrix: the notification was shown but cannot be noted (" +
+                             stampProblem + "), so it may be shown again today");
+  platform::endProgram(platform::Exit::normal);
 }
 
 }  // namespace cli

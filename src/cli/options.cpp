@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "platform/exit_status.h"
 #include "platform/platform.h"
 #include "store/record_table.h"
 
@@ -104,6 +105,44 @@ std::string take(Options& o, int id, const std::string& value, bool& help, bool&
   return {};
 }
 
+// The words in lines of at most width columns, every line but the first
+// after indent blanks.
+std::string filled(std::string_view words, std::size_t indent, std::size_t width) {
+  std::string out;
+  std::size_t column = indent;
+  for (std::size_t start = 0; start < words.size();) {
+    const std::size_t end = std::min(words.find(' ', start), words.size());
+    const std::size_t length = end - start;
+    if (column > indent && column + 1 + length > width) {
+      out += "\n" + std::string(indent, ' ');
+      column = indent;
+    } else if (column > indent) {
+      out += ' ';
+      ++column;
+    }
+    out += words.substr(start, length);
+    column += length;
+    start = end + 1;
+  }
+  return out;
+}
+
+// One paragraph a status, from the table the manual page is written from.
+std::string exitStatusText() {
+  constexpr std::size_t indent = 9, width = 79;
+  std::string text = "Exit status:\n";
+  const auto& rows = platform::exitStatuses;
+  for (std::size_t i = 0; i < rows.size();) {
+    std::string line = "  " + std::to_string(rows[i].status) + (rows[i].plusSignal ? "+N" : "");
+    line.resize(indent, ' ');
+    std::string meanings(rows[i].meaning);
+    for (++i; i < rows.size() && rows[i].status == rows[i - 1].status; ++i)
+      meanings += "; " + std::string(rows[i].meaning);
+    text += line + filled(meanings, indent, width) + "\n";
+  }
+  return text;
+}
+
 }  // namespace
 
 Options parseOptions(int argc, char** argv) {
@@ -173,15 +212,8 @@ std::string usageText() {
       "  KALENDRIX_SOUND     tones, bell or off\n"
       "  XDG_STATE_HOME      --notify notes there what it showed today (default\n"
       "                      ~/.local/state)\n"
-      "\n"
-      "Exit status:\n"
-      "  0  done; with --due or --notify, at least one reminder is due\n"
-      "  1  with --due or --notify, none is due; the terminal (TERM) is unknown\n"
-      "  2  an unknown option; a damaged data file; the menu without a terminal\n"
-      "  3  the data file cannot be created, read or written\n"
-      "  4  another kalendrix has the reminders open\n"
-      "  128+N  ended by signal N\n";
-  return text;
+      "\n";
+  return text + exitStatusText();
 }
 
 std::string versionText() { return "kalendrix " KALENDRIX_VERSION "\n"; }

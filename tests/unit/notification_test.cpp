@@ -320,7 +320,7 @@ TEST_F(NotifyTest, ReadsTheRemindersAsDueDoesAndWritesNothingBesideThem) {
   EXPECT_EQ(runNotify().status, 1);
   EXPECT_TRUE(mem::state().files.empty());
   file() = "2\r\n\"19970301OneO000\"\r\n";
-  EXPECT_EQ(runNotify().status, store::damagedFileStatus);
+  EXPECT_EQ(runNotify().status, platform::exitStatus(platform::Exit::damagedFile));
   EXPECT_TRUE(shown().empty());
 }
 
