@@ -15,7 +15,7 @@ namespace cli {
 
 namespace {
 
-enum OptionId { helpOption, versionOption, fileOption, dueOption, daysOption };
+enum OptionId { helpOption, versionOption, fileOption, dueOption, daysOption, undoOption };
 
 struct OptionHelp {
   platform::OptionSpec spec;
@@ -25,7 +25,7 @@ struct OptionHelp {
 
 // The one list of options: the parser, the usage text and the checks below
 // all read it.
-constexpr std::array<OptionHelp, 5> optionTable = {{
+constexpr std::array<OptionHelp, 6> optionTable = {{
     {{"file", 'f', true, fileOption},
      "PATH",
      "the data file (default: $KALENDRIX_FILE, else\nreminder.dat in the current directory)"},
@@ -34,6 +34,11 @@ constexpr std::array<OptionHelp, 5> optionTable = {{
      "N",
      "with --due: every reminder due within N days (0 to\n999), in place of each one's own lead "
      "days"},
+    {{"undo", 0, false, undoOption},
+     nullptr,
+     "put back the data file as it was before its last\n"
+     "save (kept as FILE.prev); a second --undo brings\n"
+     "back the version it replaced"},
     {{"help", 'h', false, helpOption}, nullptr, "show this help and exit"},
     {{"version", 'V', false, versionOption}, nullptr, "show the version and exit"},
 }};
@@ -70,7 +75,14 @@ std::string take(Options& o, int id, const std::string& value, bool& help, bool&
     case helpOption: help = true; break;
     case versionOption: version = true; break;
     case fileOption: o.dataFile = value; break;
-    case dueOption: o.command = Command::due; break;
+    case dueOption:
+    case undoOption: {
+      const Command chosen = id == dueOption ? Command::due : Command::undo;
+      if (o.command != Command::fullScreen && o.command != chosen)
+        return "--due and --undo do not go together";
+      o.command = chosen;
+      break;
+    }
     case daysOption:
       o.days = dayCount(value);
       if (!o.days) return "--days takes a whole number of days from 0 to 999, not '" + value + "'";
@@ -99,8 +111,9 @@ Options parseOptions(int argc, char** argv) {
     return refused(problem);
   else if (o.days && o.command != Command::due)
     return refused("--days goes with --due");
-  else if (o.command == Command::due && !parsed.words.empty())
-    return refused("unexpected argument '" + parsed.words.front() + "' after --due");
+  else if (o.command != Command::fullScreen && !parsed.words.empty())
+    return refused("unexpected argument '" + parsed.words.front() + "' after " +
+                   (o.command == Command::due ? "--due" : "--undo"));
   o.words = joined(parsed.words);
   return o;
 }
@@ -122,6 +135,7 @@ std::string usageText() {
       "  kalendrix --due      one line per due reminder, for scripts: the date\n"
       "                       (YYYY-MM-DD), when (Today, Tomorrow, N days) and the\n"
       "                       event, separated by tabs (cut -f3, awk -F'\\t')\n"
+      "  kalendrix --undo     the data file as it was before its last save\n"
       "\n"
       "Options:\n";
   for (const auto& o : optionTable) {
@@ -146,8 +160,8 @@ std::string usageText() {
       "  0  done; with --due, at least one reminder is due\n"
       "  1  with --due, no reminder is due; the terminal (TERM) is unknown\n"
       "  2  an unknown option; a damaged data file; the menu without a terminal\n"
-      "  3  the data file cannot be created, read or written\n"
-      "  4  another kalendrix has the reminders open\n"
+      "  3  the data file cannot be used, read or written; --undo finds no earlier one\n"
+      "  4  another kalendrix has the reminders open, or they cannot be locked\n"
       "  128+N  ended by signal N\n";
   return text;
 }

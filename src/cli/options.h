@@ -7,7 +7,7 @@
 
 namespace cli {
 
-enum class Command { fullScreen, help, version, due, usageError };
+enum class Command { fullScreen, help, version, due, undo, usageError };
 
 struct Options {
   Command command = Command::fullScreen;

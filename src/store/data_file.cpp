@@ -41,9 +41,25 @@ ParsedFile damaged(int line, std::string problem) {
   return p;
 }
 
-[[noreturn]] void endWithFileFailure(const char* doing, const platform::FileError& e) {
-  platform::endProgram(fileFailureStatus, std::string("kalendrix: cannot ") + doing + " " +
-                                              dataFileName + ": " + e.what());
+[[noreturn]] void endWithFileFailure(const char* doing, const platform::FileError& e,
+                                     const std::string& name = dataFileName) {
+  platform::endProgram(fileFailureStatus,
+                       std::string("kalendrix: cannot ") + doing + " " + name + ": " + e.what());
+}
+
+std::string readFile(const std::string& name) {
+  try {
+    return platform::readWholeFile(name, maxFileBytes);
+  } catch (const platform::FileError& e) {
+    endWithFileFailure("read", e, name);
+  }
+}
+
+[[noreturn]] void endAsDamaged(const std::string& name, const ParsedFile& parsed,
+                               const char* outcome) {
+  platform::endProgram(damagedFileStatus, "kalendrix: " + name + " line " +
+                                              std::to_string(parsed.line) + ": " + parsed.problem +
+                                              "; " + outcome);
 }
 
 void writeFile(const std::string& bytes) {
@@ -57,7 +73,9 @@ void writeFile(const std::string& bytes) {
 }  // namespace
 
 std::string recordProblem(std::string_view r) {
-  if (r.size() < 13 || r.size() > 52) return "a record must be 13 to 52 characters long";
+  if (r.size() < minRecordLength || r.size() > maxRecordLength)
+    return "a record must be " + std::to_string(minRecordLength) + " to " +
+           std::to_string(maxRecordLength) + " characters long";
   if (!allDigits(r.substr(0, 8))) return "a record must begin with an eight-digit date";
   int month = twoDigitValue(r.substr(4, 2)), day = twoDigitValue(r.substr(6, 2));
   if (month < 1 || month > 12) return "the month of a record's date must be 01 to 12";
@@ -116,17 +134,8 @@ void ensureDataFile() {
 }
 
 void loadRecords(const Progress& progress) {
-  std::string bytes;
-  try {
-    bytes = platform::readWholeFile(dataFileName);
-  } catch (const platform::FileError& e) {
-    endWithFileFailure("read", e);
-  }
-  ParsedFile parsed = parseDataFile(bytes);
-  if (!parsed.ok)
-    platform::endProgram(damagedFileStatus, std::string("kalendrix: ") + dataFileName + " line " +
-                                                std::to_string(parsed.line) + ": " +
-                                                parsed.problem + "; the file was left as it is");
+  ParsedFile parsed = parseDataFile(readFile(dataFileName));
+  if (!parsed.ok) endAsDamaged(dataFileName, parsed, "the file was left as it is");
   const int n = static_cast<int>(parsed.records.size());
   recordCount = n;
   for (int i = 1; i <= n; ++i) {
@@ -138,6 +147,40 @@ void loadRecords(const Progress& progress) {
 void loadExistingRecords() {
   recordCount = 0;
   if (platform::fileExists(dataFileName)) loadRecords();
+}
+
+std::string claimDataFile() {
+  std::string detail;
+  switch (platform::lockDataFile(dataFileName, detail)) {
+    case platform::DataLock::taken:
+      // Safe now: no other run can be in the middle of a save.
+      platform::removeStaleTemporaryFiles(dataFileName);
+      return {};
+    case platform::DataLock::heldElsewhere:
+      return "kalendrix: " + dataFileName + " is in use by another kalendrix, process " +
+             (detail.empty() ? "unknown" : detail);
+    case platform::DataLock::unavailable: break;
+  }
+  return "kalendrix: cannot lock " + dataFileName + ": " + detail +
+         "; without the lock two runs could overwrite each other's changes";
+}
+
+int restorePreviousVersion() {
+  std::string previous;
+  try {
+    previous = platform::previousVersionName(dataFileName);
+  } catch (const platform::FileError& e) {
+    endWithFileFailure("use", e);
+  }
+  if (!platform::fileExists(previous))
+    platform::endProgram(fileFailureStatus, "kalendrix: " + dataFileName +
+                                                " has no earlier version to put back; " + previous +
+                                                " is made by the first save");
+  const std::string bytes = readFile(previous);
+  const ParsedFile parsed = parseDataFile(bytes);
+  if (!parsed.ok) endAsDamaged(previous, parsed, "nothing was changed");
+  writeFile(bytes);
+  return static_cast<int>(parsed.records.size());
 }
 
 void saveRecords(const Progress& progress) {

@@ -63,6 +63,12 @@ TEST(Options, ParsesEveryFormAndLeavesTheWordsForCheckMode) {
       {{"--due", "--days", "-1"}, Command::usageError, "", {}, {}, "0 to 999"},
       {{"--due", "--days", " 7"}, Command::usageError, "", {}, {}, "0 to 999"},
       {{"--due", "CHECK"}, Command::usageError, "", {}, {}, "'CHECK'"},
+      {{"--undo"}, Command::undo, "", {}, {}, ""},
+      {{"--undo", "-f", "x.dat"}, Command::undo, "", "x.dat", {}, ""},
+      {{"--undo", "CHECK"}, Command::usageError, "", {}, {}, "'CHECK' after --undo"},
+      {{"--undo", "--due"}, Command::usageError, "", {}, {}, "do not go together"},
+      {{"--due", "--undo"}, Command::usageError, "", {}, {}, "do not go together"},
+      {{"--undo", "--days", "3"}, Command::usageError, "", {}, {}, "--days goes with --due"},
   };
   for (const auto& c : cases) {
     std::string shown;
@@ -105,8 +111,8 @@ TEST(Options, DataFileComesFromTheOptionThenTheEnvironmentThenTheCurrentDirector
 
 TEST(Options, UsageNamesEveryOptionAndVersionNamesTheProgram) {
   const std::string usage = cli::usageText();
-  for (const char* name : {"--file", "-f,", "--due", "--days", "--help", "-h,", "--version", "-V,",
-                           "KALENDRIX_FILE", "CHECK", "Exit status"})
+  for (const char* name : {"--file", "-f,", "--due", "--days", "--undo", "--help", "-h,",
+                           "--version", "-V,", "KALENDRIX_FILE", "CHECK", "Exit status"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   for (std::size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos;
        start = end + 1)
