@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/exit_status.h"
 #include "platform/platform.h"
 #include "store/data_file.h"
 #include "store/record_table.h"
@@ -10,7 +11,7 @@ namespace cli {
 
 void runUndo() {
   if (std::string refusal = store::claimDataFile(); !refusal.empty())
-    platform::endProgram(store::inUseStatus, refusal);
+    platform::endProgram(platform::Exit::inUse, refusal);
   const int count = store::restorePreviousVersion();
   const std::string said = "kalendrix: " + store::dataFileName +
                            " is back as it was before its last save, with " +

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/exit_status.h"
 #include "platform/platform.h"
 #include "store/record_table.h"
 
@@ -43,7 +44,7 @@ ParsedFile damaged(int line, std::string problem) {
 
 [[noreturn]] void endWithFileFailure(const char* doing, const platform::FileError& e,
                                      const std::string& name = dataFileName) {
-  platform::endProgram(fileFailureStatus,
+  platform::endProgram(platform::Exit::fileFailure,
                        std::string("kalendrix: cannot ") + doing + " " + name + ": " + e.what());
 }
 
@@ -57,14 +58,15 @@ std::string readFile(const std::string& name) {
 
 [[noreturn]] void endAsDamaged(const std::string& name, const ParsedFile& parsed,
                                const char* outcome) {
-  platform::endProgram(damagedFileStatus, "kalendrix: " + name + " line " +
-                                              std::to_string(parsed.line) + ": " + parsed.problem +
-                                              "; " + outcome);
+  platform::endProgram(platform::Exit::damagedFile, "kalendrix: " + name + " line " +
+                                                        std::to_string(parsed.line) + ": " +
+                                                        parsed.problem + "; " + outcome);
 }
 
+// Every save keeps the version it replaces, for --undo.
 void writeFile(const std::string& bytes) {
   try {
-    platform::replaceWholeFile(dataFileName, bytes);
+    platform::replaceWholeFile(dataFileName, bytes, true);
   } catch (const platform::FileError& e) {
     endWithFileFailure("write", e);
   }
@@ -76,13 +78,13 @@ std::string recordProblem(std::string_view r) {
   if (r.size() < minRecordLength || r.size() > maxRecordLength)
     return "a record must be " + std::to_string(minRecordLength) + " to " +
            std::to_string(maxRecordLength) + " characters long";
-  if (!allDigits(r.substr(0, 8))) return "a record must begin with an eight-digit date";
-  int month = twoDigitValue(r.substr(4, 2)), day = twoDigitValue(r.substr(6, 2));
+  if (!allDigits(storedDate(r))) return "a record must begin with an eight-digit date";
+  int month = twoDigitValue(storedMonth(r)), day = twoDigitValue(storedDay(r));
   if (month < 1 || month > 12) return "the month of a record's date must be 01 to 12";
   if (day < 1 || day > 31) return "the day of a record's date must be 01 to 31";
   if (std::string_view("OXDWBMQSA ").find(typeCode(r)) == std::string_view::npos)
     return "a record's type must be one of O X D W B M Q S A or a blank";
-  if (!allDigits(r.substr(r.size() - 3))) return "a record must end in three lead-day digits";
+  if (!allDigits(leadDaysText(r))) return "a record must end in three lead-day digits";
   for (char c : r)
     if (static_cast<unsigned char>(c) < 32 || c == 127) return "a record holds a control character";
   return {};
@@ -173,9 +175,9 @@ int restorePreviousVersion() {
     endWithFileFailure("use", e);
   }
   if (!platform::fileExists(previous))
-    platform::endProgram(fileFailureStatus, "kalendrix: " + dataFileName +
-                                                " has no earlier version to put back; " + previous +
-                                                " is made by the first save");
+    platform::endProgram(platform::Exit::fileFailure, "kalendrix: " + dataFileName +
+                                                          " has no earlier version to put back; " +
+                                                          previous + " is made by the first save");
   const std::string bytes = readFile(previous);
   const ParsedFile parsed = parseDataFile(bytes);
   if (!parsed.ok) endAsDamaged(previous, parsed, "nothing was changed");

@@ -37,15 +37,10 @@ void rewriteWithoutMarked(const Progress& progress = {});
 // Puts back the version of the data file that the last save replaced (kept
 // by every save as platform::previousVersionName), exactly as it was; the
 // version it replaces is kept in turn, so a second call undoes the first.
-// Returns the number of records now on file. Ends the program with status
-// 3 when there is no earlier version or it cannot be read or written, and
-// 2 when it is damaged, changing nothing.
+// Returns the number of records now on file. Ends the program as a file
+// failure when there is no earlier version or it cannot be read or
+// written, and as a damaged file when it is damaged, changing nothing.
 int restorePreviousVersion();
-
-// Exit statuses when the data file ends the program.
-inline constexpr int damagedFileStatus = 2;
-inline constexpr int fileFailureStatus = 3;
-inline constexpr int inUseStatus = 4;  // another run holds it, or it cannot be locked
 
 // Takes the data file's lock for this run and, holding it, removes what an
 // interrupted save left. Empty when taken; otherwise the message saying

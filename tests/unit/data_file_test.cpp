@@ -75,7 +75,7 @@ TEST_F(DataFileTest, TheLongestFileTheFormatAllowsLoadsAndOneByteMoreIsRefused) 
   store::loadRecords();
   EXPECT_EQ(recordCount, 1000);
   file() = bytes + "\r\n";
-  EXPECT_EQ(runUntilEnd([] { store::loadRecords(); }), store::fileFailureStatus);
+  EXPECT_EQ(runUntilEnd([] { store::loadRecords(); }), platform::exitStatus(platform::Exit::fileFailure));
 }
 
 TEST_F(DataFileTest, LoadKeepsFileOrderOfEqualDatesAndAcceptsLfAndDosEnd) {
@@ -225,8 +225,8 @@ TEST_F(DataFileTest, RestoringThePreviousVersionSwapsItWithTheFileOrChangesNothi
   const UndoCase cases[] = {
       {"an earlier version", earlier, -2, ""},
       {"LF line ends, kept as they are", "1\n\"19970301XO000\"\n", -2, ""},
-      {"none kept yet", std::nullopt, store::fileFailureStatus, "no earlier version"},
-      {"a damaged one", "2\r\n\"19970315AO005\"\r\n", store::damagedFileStatus,
+      {"none kept yet", std::nullopt, platform::exitStatus(platform::Exit::fileFailure), "no earlier version"},
+      {"a damaged one", "2\r\n\"19970315AO005\"\r\n", platform::exitStatus(platform::Exit::damagedFile),
        "reminder.dat.prev line 3: "},
   };
   for (const auto& c : cases) {

@@ -17,10 +17,10 @@ TEST(UndoRun, PutsTheEarlierVersionBackUnderTheLockOrChangesNothing) {
   const std::string earlier = fileOf({"19970315AO005", "19970316BO005"});
   const UndoRunCase cases[] = {
       {"an earlier version", "", "", true, 0, "back as it was before its last save, with 2"},
-      {"a menu holds the file", "4242", "", true, store::inUseStatus, "process 4242"},
+      {"a menu holds the file", "4242", "", true, platform::exitStatus(platform::Exit::inUse), "process 4242"},
       {"the lock file cannot serve", "", "its lock file reminder.dat.lock cannot be used", true,
-       store::inUseStatus, "cannot lock reminder.dat"},
-      {"no earlier version", "", "", false, store::fileFailureStatus, "no earlier version"},
+       platform::exitStatus(platform::Exit::inUse), "cannot lock reminder.dat"},
+      {"no earlier version", "", "", false, platform::exitStatus(platform::Exit::fileFailure), "no earlier version"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

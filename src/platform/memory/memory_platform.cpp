@@ -87,11 +87,12 @@ std::string readWholeFile(const std::string& name, std::size_t maxBytes) {
     throw FileError("it is larger than " + std::to_string(maxBytes) + " bytes");
   return it->second;
 }
-void replaceWholeFile(const std::string& name, std::string_view bytes) {
+void replaceWholeFile(const std::string& name, std::string_view bytes, bool keepPrevious) {
   auto& s = state();
   if (++s.replaceCount == s.failReplaceNumber) throw FileError("No space left on device");
   auto it = s.files.find(name);
-  if (it != s.files.end()) s.files[previousVersionName(name)] = std::move(it->second);
+  if (keepPrevious && it != s.files.end())
+    s.files[previousVersionName(name)] = std::move(it->second);
   s.files[name] = std::string(bytes);
 }
 std::string previousVersionName(const std::string& name) { return name + ".prev"; }
@@ -102,6 +103,32 @@ void removeStaleTemporaryFiles(const std::string&) { ++state().staleRemovals; }
 std::string dataFilePathProblem(const std::string& name) {
   auto it = state().pathProblems.find(name);
   return it == state().pathProblems.end() ? "" : it->second;
+}
+
+std::string absolutePath(const std::string& name) {
+  if (!fileExists(name)) throw FileError("No such file or directory");
+  return name.starts_with('/') ? name : state().workingDirectory + "/" + name;
+}
+
+void makePrivateDirectory(const std::string& path) {
+  auto& s = state();
+  if (auto it = s.directoryProblems.find(path); it != s.directoryProblems.end())
+    throw FileError(it->second);
+  s.privateDirectories.insert(path);
+}
+
+std::vector<std::string> notificationCapabilities() {
+  auto& s = state();
+  ++s.capabilityQueries;
+  if (!s.notificationServiceProblem.empty()) throw NotificationError(s.notificationServiceProblem);
+  return s.notificationCapabilities;
+}
+
+void showNotification(const Notification& notification) {
+  auto& s = state();
+  if (!s.notificationServiceProblem.empty()) throw NotificationError(s.notificationServiceProblem);
+  if (!s.showProblem.empty()) throw NotificationError(s.showProblem);
+  s.notifications.push_back(notification);
 }
 
 std::string environmentValue(const char* name) {

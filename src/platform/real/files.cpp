@@ -7,6 +7,7 @@
 #include "platform/posix/file_bytes.h"
 #include "platform/posix/file_lock.h"
 #include "platform/posix/file_steps.h"
+#include "platform/posix/private_directory.h"
 
 namespace platform {
 
@@ -14,16 +15,18 @@ bool fileExists(const std::string& name) { return pathExists(name); }
 std::string readWholeFile(const std::string& name, std::size_t maxBytes) {
   return readFileBytes(name, maxBytes);
 }
-void replaceWholeFile(const std::string& name, std::string_view bytes) {
+void replaceWholeFile(const std::string& name, std::string_view bytes, bool keepPrevious) {
   // Under a file-size limit the write must fail with EFBIG and be reported,
   // not kill the program before it can restore the terminal.
   static const bool sizeSignalIgnored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
   (void)sizeSignalIgnored;
-  replaceFileAtomically(name, bytes, true);
+  replaceFileAtomically(name, bytes, keepPrevious);
 }
 std::string previousVersionName(const std::string& name) { return previousVersionPath(name); }
 void removeStaleTemporaryFiles(const std::string& name) { removeReplaceLeftovers(name); }
 std::string dataFilePathProblem(const std::string& name) { return dataPathProblem(name); }
+std::string absolutePath(const std::string& name) { return resolvedAbsolutePath(name); }
+void makePrivateDirectory(const std::string& path) { makePrivateDirectoryAt(path); }
 
 // The lock sits beside the file itself, so links to one file share one lock.
 DataLock lockDataFile(const std::string& name, std::string& detail) {
