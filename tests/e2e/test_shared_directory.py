@@ -94,8 +94,12 @@ class Users:
 
 
 def read(path):
-    with open(path, "rb") as f:
-        return f.read()
+    """The file's bytes; None when it is gone."""
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
 
 
 def menu_run(users, directory):
@@ -151,39 +155,36 @@ def names(directory):
 
 # ---- the cases ---------------------------------------------------------------
 
-def planted_link_to_an_existing_file(users, failures):
-    home = users.home(users.owner)
-    for name in ("todo", ".todo.backup", ".todo.oldver"):
-        users.put(users.owner, os.path.join(home, name), NEEDS_UPDATE)
-    with shared_directory(users) as shared:
-        users.link(users.intruder, os.path.join(home, "todo"), os.path.join(shared, "reminder.dat"))
-        for how, result in (("check mode", lambda: check_run(users, shared)),
-                            ("menu", lambda: menu_run(users, shared))):
-            status, text = result()
-            expect(failures, "link to a file, %s: status" % how, status, 3)
-            expect_words(failures, "link to a file, %s" % how, text, "symbolic link",
-                         "another user")
-            expect(failures, "link to a file, %s: the owner's home" % how, names(home),
-                   [".todo.backup", ".todo.oldver", "todo"])
-            expect(failures, "link to a file, %s: todo" % how, read(os.path.join(home, "todo")),
-                   NEEDS_UPDATE)
+# Links the intruder plants as reminder.dat: (case, what the link names in
+# the owner's home, the owner's files there). The clean-up used to delete
+# .todo.backup and .todo.oldver through the first; a save created the
+# second's target, readable by the intruder.
+PLANTED_LINKS = [
+    ("link to a file", "todo", ["todo", ".todo.backup", ".todo.oldver"]),
+    ("dangling link", ".evil_created", []),
+]
 
 
-def planted_dangling_link(users, failures):
+def planted_links(users, failures):
     home = users.home(users.owner)
-    with shared_directory(users) as shared:
-        users.link(users.intruder, os.path.join(home, ".evil_created"),
-                   os.path.join(shared, "reminder.dat"))
-        for how, result in (("check mode", lambda: check_run(users, shared)),
-                            ("menu", lambda: menu_run(users, shared))):
-            status, text = result()
-            expect(failures, "dangling link, %s: status" % how, status, 3)
-            expect_words(failures, "dangling link, %s" % how, text, "symbolic link",
-                         "another user")
-            expect(failures, "dangling link, %s: nothing made" % how,
-                   os.path.lexists(os.path.join(home, ".evil_created")), False)
-            expect(failures, "dangling link, %s: the shared directory" % how, names(shared),
-                   ["reminder.dat"])
+    for case, target, existing in PLANTED_LINKS:
+        for name in existing:
+            users.put(users.owner, os.path.join(home, name), NEEDS_UPDATE)
+        with shared_directory(users) as shared:
+            users.link(users.intruder, os.path.join(home, target),
+                       os.path.join(shared, "reminder.dat"))
+            for how, run_owner in (("check mode", check_run), ("menu", menu_run)):
+                status, text = run_owner(users, shared)
+                what = "%s, %s" % (case, how)
+                expect(failures, what + ": status", status, 3)
+                expect_words(failures, what, text, "symbolic link", "another user")
+                expect(failures, what + ": the owner's home", names(home), sorted(existing))
+                expect(failures, what + ": the shared directory", names(shared), ["reminder.dat"])
+                for name in existing:
+                    expect(failures, what + ": " + name, read(os.path.join(home, name)),
+                           NEEDS_UPDATE)
+        for name in names(home):  # what a failure left there too
+            os.remove(os.path.join(home, name))
 
 
 def own_link_is_followed(users, failures):
@@ -247,7 +248,7 @@ def save_refuses_a_group_it_cannot_keep(users, failures):
     os.remove(data)
 
 
-CASES = [planted_link_to_an_existing_file, planted_dangling_link, own_link_is_followed,
+CASES = [planted_links, own_link_is_followed,
          planted_lock_file, save_keeps_group_and_acl, save_refuses_a_group_it_cannot_keep]
 
 

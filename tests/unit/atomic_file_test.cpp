@@ -252,7 +252,12 @@ TEST_F(AtomicFileTest, KeepingThePreviousVersionFailsWholeOrFallsBackToACopy) {
     try {
       replaceKeeping("0\r\n");
     } catch (const FileError& e) {
-      EXPECT_STREQ(e.what(), std::strerror(c.error));
+      EXPECT_NE(std::string(e.what()).find(std::strerror(c.error)), std::string::npos);
+      if (std::string(c.step) != "rename") {
+        EXPECT_NE(std::string(e.what()).find("cannot be kept as reminder.dat.prev"),
+                  std::string::npos)
+            << e.what();
+      }
     }
     EXPECT_EQ(bytesOf(file), c.fileAfter);
     EXPECT_EQ(bytesOf(prev), c.prevAfter);

@@ -157,13 +157,16 @@ void copyToPrevious(const std::string& target, const struct stat& old) {
 // a second name, so it keeps its bytes, owner, mode and ACL exactly, and
 // the rename replaces the older NAME.prev whole.
 void keepAsPrevious(const std::string& target, const struct stat& old) {
-  const std::string name = linkUnderTemporaryName(target);
-  if (name.empty()) return copyToPrevious(target, old);
+  std::string name;
   try {
+    name = linkUnderTemporaryName(target);
+    if (name.empty()) return copyToPrevious(target, old);
     renameOrFail(name, previousOf(target), "rename previous");
-  } catch (const FileError&) {
-    ::unlink(name.c_str());
-    throw;
+  } catch (const FileError& e) {
+    if (!name.empty()) ::unlink(name.c_str());
+    // Another user's NAME.prev in a shared directory refuses the rename.
+    throw FileError("the version it replaces cannot be kept as " + baseOf(previousOf(target)) +
+                    " (" + e.what() + "); the file was left as it is");
   }
 }
 
