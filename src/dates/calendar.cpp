@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "platform/platform.h"
 #include "text/number_format.h"
@@ -50,7 +51,18 @@ int weekdayOf(DateValue v) {
 
 bool isLeapYear(int year) { return year % 4 == 0; }
 
-DateValue todayDateValue() { return dateValueOfText(platform::todayText()); }
+// Asked once per record by the lists; the clock's text decides when the
+// value must be worked out again, so a date that moves on is seen at once.
+DateValue todayDateValue() {
+  static std::string lastText;
+  static DateValue lastValue = 0;
+  std::string now = platform::todayText();
+  if (now != lastText) {
+    lastValue = dateValueOfText(now);
+    lastText = std::move(now);
+  }
+  return lastValue;
+}
 
 DateValue storedDateValue(std::string_view s) {
   return dateValueOf(text::numericValue(s.substr(0, 4)), text::numericValue(s.substr(4, 2)),
