@@ -10,11 +10,12 @@ target_include_directories(kalendrix_platform_real PRIVATE ${CURSES_INCLUDE_DIRS
 target_link_libraries(kalendrix_platform_real PUBLIC kalendrix_core kalendrix_posix ${CURSES_LIBRARIES})
 
 # Tones through ALSA when its development files are there; without them the
-# speaker only rings the terminal bell.
+# speaker only rings the terminal bell. libasound is loaded at the first
+# tone: only its headers at build time.
 find_package(ALSA)
 if(ALSA_FOUND)
   target_compile_definitions(kalendrix_platform_real PRIVATE KALENDRIX_HAVE_ALSA)
-  target_link_libraries(kalendrix_platform_real PRIVATE ALSA::ALSA)
+  target_include_directories(kalendrix_platform_real PRIVATE ${ALSA_INCLUDE_DIRS})
 else()
   message(STATUS "ALSA development files not found: the speaker rings the terminal bell only")
 endif()
