@@ -4,10 +4,21 @@ set(CURSES_NEED_WIDE TRUE)
 set(CURSES_NEED_NCURSES TRUE)
 find_package(Curses REQUIRED)
 
+# ncursesw and tinfo linked in from their archives (Debian's libncurses-dev
+# ships them): the runs without a terminal then never map or bind them.
+find_library(KALENDRIX_NCURSESW_ARCHIVE NAMES libncursesw.a)
+find_library(KALENDRIX_TINFO_ARCHIVE NAMES libtinfo.a)
+if(KALENDRIX_NCURSESW_ARCHIVE AND KALENDRIX_TINFO_ARCHIVE)
+  set(KALENDRIX_CURSES_LIBRARIES ${KALENDRIX_NCURSESW_ARCHIVE} ${KALENDRIX_TINFO_ARCHIVE})
+else()
+  set(KALENDRIX_CURSES_LIBRARIES ${CURSES_LIBRARIES})
+endif()
+
 file(GLOB REAL_SOURCES CONFIGURE_DEPENDS src/platform/real/*.cpp)
 add_library(kalendrix_platform_real STATIC ${REAL_SOURCES})
 target_include_directories(kalendrix_platform_real PRIVATE ${CURSES_INCLUDE_DIRS})
-target_link_libraries(kalendrix_platform_real PUBLIC kalendrix_core kalendrix_posix ${CURSES_LIBRARIES})
+target_link_libraries(kalendrix_platform_real PUBLIC kalendrix_core kalendrix_posix
+  ${KALENDRIX_CURSES_LIBRARIES})
 
 # Tones through ALSA when its development files are there; without them the
 # speaker only rings the terminal bell. libasound is loaded at the first
