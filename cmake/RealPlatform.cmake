@@ -19,6 +19,8 @@ add_library(kalendrix_platform_real STATIC ${REAL_SOURCES})
 target_include_directories(kalendrix_platform_real PRIVATE ${CURSES_INCLUDE_DIRS})
 target_link_libraries(kalendrix_platform_real PUBLIC kalendrix_core kalendrix_posix
   ${KALENDRIX_CURSES_LIBRARIES})
+# Nothing calls into libm, which g++ names on every link: not loaded then.
+target_link_options(kalendrix_platform_real INTERFACE -Wl,--as-needed)
 
 # Tones through ALSA when its development files are there; without them the
 # speaker only rings the terminal bell. libasound is loaded at the first

@@ -1,7 +1,6 @@
 #include "dates/calendar.h"
 
 #include <chrono>
-#include <cmath>
 #include <utility>
 
 #include "platform/platform.h"
@@ -31,9 +30,14 @@ DateValue dateValueOf(int year, int month, int day) {
 }
 
 namespace {
-chr::year_month_day ymdOf(DateValue value) {
-  return chr::year_month_day{chr::sys_days{chr::days{static_cast<long>(std::lround(value))}}};
+// The nearest whole day, halves away from zero as lround has it, without
+// loading libm for it.
+chr::sys_days daysOf(DateValue value) {
+  const long truncated = static_cast<long>(value);
+  const double rest = value - static_cast<double>(truncated);
+  return chr::sys_days{chr::days{truncated + (rest >= 0.5) - (rest <= -0.5)}};
 }
+chr::year_month_day ymdOf(DateValue value) { return chr::year_month_day{daysOf(value)}; }
 }  // namespace
 
 DateValue dateValueOfText(std::string_view t) {
@@ -45,7 +49,7 @@ int dayOf(DateValue v) { return static_cast<int>(static_cast<unsigned>(ymdOf(v).
 int monthOf(DateValue v) { return static_cast<int>(static_cast<unsigned>(ymdOf(v).month())); }
 int yearOf(DateValue v) { return static_cast<int>(ymdOf(v).year()); }
 int weekdayOf(DateValue v) {
-  chr::weekday wd{chr::sys_days{chr::days{static_cast<long>(std::lround(v))}}};
+  chr::weekday wd{daysOf(v)};
   return static_cast<int>(wd.c_encoding()) + 1;
 }
 
