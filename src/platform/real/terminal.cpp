@@ -66,8 +66,11 @@ struct Session {
   int stopsServed = 0, continuesServed = 0;  // job signals acted on so far
 };
 
+bool sessionMade = false;
+
 Session& session() {
   static Session s;
+  sessionMade = true;
   return s;
 }
 
@@ -211,7 +214,9 @@ void setUpCursorShapes() {
 }  // namespace
 
 Grid& grid() { return session().grid; }
-bool terminalStarted() { return session().started; }
+// Asked on the way out of runs that never drew: no session (two grids) is
+// made just to say no.
+bool terminalStarted() { return sessionMade && session().started; }
 
 void startTerminal() {
   auto& s = session();
