@@ -18,21 +18,26 @@ bool allDigits(std::string_view s) {
 
 int twoDigitValue(std::string_view s) { return (s[0] - '0') * 10 + (s[1] - '0'); }
 
-// Splits at LF; a CR before the LF belongs to the line end. A DOS
-// end-of-file byte after the last line is dropped.
-std::vector<std::string_view> splitLines(std::string_view bytes) {
-  if (!bytes.empty() && bytes.back() == '\x1a') bytes.remove_suffix(1);
-  std::vector<std::string_view> lines;
-  while (!bytes.empty()) {
-    auto lf = bytes.find('\n');
-    std::string_view line = bytes.substr(0, lf);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (lf == std::string_view::npos) break;
-    bytes.remove_prefix(lf + 1);
+// The file's lines one at a time: split at LF, a CR before the LF belongs
+// to the line end, and a DOS end-of-file byte after the last line is dropped.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view bytes) : rest_(bytes) {
+    if (!rest_.empty() && rest_.back() == '\x1a') rest_.remove_suffix(1);
   }
-  return lines;
-}
+  // False when no line is left; a final line end starts no further line.
+  bool next(std::string_view& line) {
+    if (rest_.empty()) return false;
+    const auto lf = rest_.find('\n');
+    line = rest_.substr(0, lf);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    rest_ = lf == std::string_view::npos ? std::string_view{} : rest_.substr(lf + 1);
+    return true;
+  }
+
+ private:
+  std::string_view rest_;
+};
 
 ParsedFile damaged(int line, std::string problem) {
   ParsedFile p;
@@ -71,18 +76,19 @@ std::string recordProblem(std::string_view r) {
 }
 
 ParsedFile parseDataFile(std::string_view bytes) {
-  auto lines = splitLines(bytes);
-  if (lines.empty())
+  LineReader lines(bytes);
+  std::string_view line;
+  if (!lines.next(line))
     return damaged(1, "the file is empty; the first line must hold the record count");
-  if (!allDigits(lines[0]) || lines[0].size() > 4 || std::stoi(std::string(lines[0])) > maxRecords)
+  if (!allDigits(line) || line.size() > 4 || std::stoi(std::string(line)) > maxRecords)
     return damaged(1, "the first line must hold the record count, a whole number from 0 to 1000");
-  const int count = std::stoi(std::string(lines[0]));
+  const int count = std::stoi(std::string(line));
   ParsedFile parsed;
+  parsed.records.reserve(count);
   for (int i = 1; i <= count; ++i) {
-    if (i >= static_cast<int>(lines.size()))
+    if (!lines.next(line))
       return damaged(i + 1, "the file ends before the " + std::to_string(count) +
                                 " records that its first line announces");
-    std::string_view line = lines[i];
     if (line.size() < 2 || line.front() != '"' || line.back() != '"' ||
         line.substr(1, line.size() - 2).find('"') != std::string_view::npos)
       return damaged(i + 1, "a record line must be one record between double quotes");
@@ -90,11 +96,10 @@ ParsedFile parseDataFile(std::string_view bytes) {
     if (auto problem = recordProblem(record); !problem.empty()) return damaged(i + 1, problem);
     parsed.records.emplace_back(record);
   }
-  for (std::size_t i = count + 1; i < lines.size(); ++i)
-    if (!lines[i].empty())
+  for (int i = count + 2; lines.next(line); ++i)
+    if (!line.empty())
       return damaged(
-          static_cast<int>(i) + 1,
-          "there are more records than the first line's count of " + std::to_string(count));
+          i, "there are more records than the first line's count of " + std::to_string(count));
   parsed.ok = true;
   return parsed;
 }
