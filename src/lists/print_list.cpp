@@ -1,6 +1,7 @@
 #include "lists/print_list.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -19,8 +20,8 @@ namespace {
 
 constexpr int margin = 5;
 constexpr int linesPerPage = 60;  // the closing rule with its form feed is the 61st
-constexpr std::string_view lineEnd = "\r\n";
-constexpr char formFeed = '\f';
+constexpr std::string_view printerLineEnd = "\r\n";
+constexpr std::string_view formFeed = "\f";
 constexpr std::string_view columnHeader =
     "   Date        Occurs                    Event                   Type Days";
 constexpr std::string_view noRemindersLine = "* * *   No Reminders Are Due   * * *";
@@ -36,8 +37,12 @@ std::string jobLongDate;
 
 const std::string rule(74, '=');
 
+using PrintoutSink = std::function<void(std::string_view)>;
+
 // Where the printout goes: the printer, or check mode's standard output.
 PrintoutSink sink = platform::sendToPrinter;
+// Text for a pipe: one page head, LF line ends and no form feeds.
+bool forPipe = false;
 
 // Pads line with spaces so that the next text starts at print column.
 void padTo(std::string& line, int column) {
@@ -50,10 +55,12 @@ std::string atColumn(int column, std::string_view text) {
   return line += text;
 }
 
-void printLine(std::string_view text = {}) { sink(std::string(text) + std::string(lineEnd)); }
+void printLine(std::string_view text = {}) {
+  sink(std::string(text) + std::string(forPipe ? "\n" : printerLineEnd));
+}
 
 // A rule that ends its page: the form feed stands in for the line end.
-void printClosingRule() { sink(atColumn(margin, rule) + formFeed); }
+void printClosingRule() { sink(atColumn(margin, rule) + std::string(forPipe ? "\n" : formFeed)); }
 
 void printHeadRules() {
   printLine(atColumn(margin, rule));
@@ -63,7 +70,9 @@ void printHeadRules() {
 
 void printFirstPageHead() {
   // The first line end closes line 1, which holds the space sent at the start.
-  for (int i = 0; i < 3; ++i) printLine();
+  // Text for a pipe has no paper to leave a top margin on.
+  if (!forPipe)
+    for (int i = 0; i < 3; ++i) printLine();
   printLine(std::string(28, ' ') + "R E M I N D E R    L I S T");
   const double n = static_cast<double>(jobLongDate.size());
   printLine(std::string(static_cast<int>(std::floor(37.0 - n / 2.0)) - 1 + margin, ' ') +
@@ -104,7 +113,7 @@ bool printTakenRecords() {
   bool anyTaken = false;
   for (int i = 1; i <= store::recordCount; ++i) {
     if (!dates::isTaken(store::records[i], listMode)) continue;
-    if (lineCounter == linesPerPage) printPageBreak();
+    if (lineCounter == linesPerPage && !forPipe) printPageBreak();
     ++lineCounter;
     printLine(recordLine(store::records[i]));
     anyTaken = true;
@@ -170,12 +179,15 @@ void printList() {
   showOnHintRow(firstHintLine);
 }
 
-void writePrintout(const PrintoutSink& out) {
-  PrintoutSink printer = std::exchange(sink, out);
+std::string listAsText() {
+  std::string cp437;
+  PrintoutSink printer = std::exchange(sink, [&cp437](std::string_view piece) { cp437 += piece; });
+  forPipe = true;
   jobLongDate = dates::longDateOfToday();
-  sink(" ");
   printPages();
+  forPipe = false;
   sink = std::move(printer);
+  return text::cp437TextToUtf8(cp437);
 }
 
 }  // namespace lists

@@ -1,7 +1,7 @@
 // The printed reminder list.
 #pragma once
 
-#include <functional>
+#include <string>
 #include <string_view>
 
 namespace lists {
@@ -9,9 +9,8 @@ namespace lists {
 // Prints the list that the list mode selects, from the first record.
 void printList();
 
-using PrintoutSink = std::function<void(std::string_view)>;
-// The same printout, first space to closing form feed, handed piece by
-// piece to out instead of the printer; no screen, no tones.
-void writePrintout(const PrintoutSink& out);
+// The same list as UTF-8 text for a pipe: the page head once, the records,
+// the closing rule; LF line ends, no form feeds, a final newline.
+std::string listAsText();
 
 }  // namespace lists

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -47,7 +48,27 @@ void playTones(std::span<const Tone> pattern);
 // Today's local date as MM-DD-YYYY, read afresh at every call.
 std::string todayText();
 
-// ---- files (in the current directory) ----------------------------------------
+// ---- command line and environment ----------------------------------------------
+
+struct OptionSpec {
+  const char* name;      // the long name, without "--"
+  char shortName;        // 0 when it has none
+  bool takesValue;
+  int id;                // what parseArguments reports for it
+};
+struct ParsedArguments {
+  std::vector<std::pair<int, std::string>> options;  // id and value, in order
+  std::vector<std::string> words;                    // the arguments that are no options
+  std::string error;  // plain words naming the offending argument; empty when none
+};
+// getopt_long over argv with these options ("--name=value" and "--name
+// value" both work; "--" ends the options). Never prints.
+ParsedArguments parseArguments(int argc, char** argv, std::span<const OptionSpec> options);
+
+// The variable's value; empty when it is unset.
+std::string environmentValue(const char* name);
+
+// ---- files ----------------------------------------------------------------------
 
 struct FileError : std::runtime_error {
   using std::runtime_error::runtime_error;  // what(): the system's reason
@@ -59,6 +80,9 @@ std::string readWholeFile(const std::string& name);  // throws FileError
 void replaceWholeFile(const std::string& name, std::string_view bytes);
 // Removes the temporary files an interrupted replace of the file left behind.
 void removeStaleTemporaryFiles(const std::string& name);
+// Why a data file cannot live at this path (it names a directory, its
+// directory does not exist); empty when it can. Creates nothing.
+std::string dataFilePathProblem(const std::string& name);
 
 // ---- sharing the reminders between runs ---------------------------------------
 

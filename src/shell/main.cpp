@@ -1,12 +1,4 @@
-#include <string>
-
+#include "cli/options.h"
 #include "shell/startup.h"
 
-int main(int argc, char** argv) {
-  std::string commandLine;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) commandLine += ' ';
-    commandLine += argv[i];
-  }
-  shell::runProgram(commandLine);
-}
+int main(int argc, char** argv) { shell::runProgram(cli::parseOptions(argc, argv)); }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "cli/due_list.h"
+#include "cli/read_only.h"
 #include "dates/calendar.h"
 #include "dates/recurrence.h"
 #include "lists/print_list.h"
@@ -51,43 +53,71 @@ void loadReminders(bool mayWrite) {
   if (dates::runStartupUpdate() && mayWrite) store::saveRecords();
 }
 
-// Without a terminal the check list goes to standard output as the printout.
-[[noreturn]] void writeCheckListAsText() {
-  std::string text;
-  lists::writePrintout([&text](std::string_view piece) { text += piece; });
+[[noreturn]] void writeText(const std::string& text) {
   try {
     platform::writeStandardOutput(text);
   } catch (const platform::FileError& e) {
     platform::endProgram(store::fileFailureStatus,
-                         std::string("kalendrix: cannot write the check list: ") + e.what());
+                         std::string("kalendrix: cannot write to standard output: ") + e.what());
   }
   platform::endProgram(0);
+}
+
+// Without a terminal the check list goes to standard output as text, and
+// like every output for scripts it only reads.
+[[noreturn]] void writeCheckListAsText() {
+  cli::loadRemindersReadOnly();
+  lists::listMode = "CHECK";
+  writeText(lists::listAsText());
 }
 
 [[noreturn]] void runCheckMode(bool locked) {
   // The list only reads: an interactive run may start while it shows.
   if (locked) platform::unlockDataFile();
   lists::listMode = "CHECK";
-  if (!platform::hasTerminal()) writeCheckListAsText();
   lists::showList();
   shutdown();
 }
 
-}  // namespace
+// Nothing is read or created before the path is known to be usable.
+void useDataFile(const cli::Options& options) {
+  store::dataFileName = cli::chosenDataFile(options);
+  const std::string problem = platform::dataFilePathProblem(store::dataFileName);
+  if (!problem.empty())
+    platform::endProgram(store::fileFailureStatus,
+                         "kalendrix: cannot use " + store::dataFileName + ": " + problem);
+}
 
-void runProgram(std::string_view commandLine) {
+[[noreturn]] void runFullScreen(std::string_view commandLine) {
   const bool checkMode = isCheckMode(commandLine);
   if (!checkMode && !platform::hasTerminal())
     platform::endProgram(noTerminalStatus,
                          "kalendrix: the reminder menu needs a terminal; "
                          "\"kalendrix CHECK\" writes the check list without one");
+  if (checkMode && !platform::hasTerminal()) writeCheckListAsText();
   screens::initColourScheme();
-  dates::fillCalendarTables();
   const bool locked = takeReminders(checkMode);
   loadReminders(locked);
   if (checkMode) runCheckMode(locked);
   store::recordCapacity = store::maxRecords;
   runMainMenu();
+}
+
+}  // namespace
+
+void runProgram(const cli::Options& options) {
+  switch (options.command) {
+    case cli::Command::help: writeText(cli::usageText());
+    case cli::Command::version: writeText(cli::versionText());
+    case cli::Command::usageError:
+      platform::endProgram(
+          usageStatus, "kalendrix: " + options.error + "; 'kalendrix --help' lists the options");
+    default: break;
+  }
+  useDataFile(options);
+  dates::fillCalendarTables();
+  if (options.command == cli::Command::due) cli::runDueList(options.days);
+  runFullScreen(options.words);
 }
 
 void shutdown() {

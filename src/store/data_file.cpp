@@ -140,6 +140,11 @@ void loadRecords(const Progress& progress) {
   }
 }
 
+void loadExistingRecords() {
+  recordCount = 0;
+  if (platform::fileExists(dataFileName)) loadRecords();
+}
+
 void saveRecords(const Progress& progress) {
   std::vector<std::string_view> all;
   for (int i = 1; i <= recordCount; ++i) all.push_back(records[i]);

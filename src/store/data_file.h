@@ -14,6 +14,9 @@ using Progress = std::function<void(int i, int n)>;
 
 void ensureDataFile();
 void loadRecords(const Progress& progress = {});
+// Loads the file when there is one; a missing file is an empty table.
+// Creates nothing.
+void loadExistingRecords();
 void saveRecords(const Progress& progress = {});
 // Writes every record but the one holding the deletion mark, then lowers
 // the record count by one.

@@ -8,6 +8,7 @@ void resetRecordTable() {
   for (auto& r : records) r.clear();
   recordCount = 0;
   recordCapacity = 0;
+  dataFileName = defaultDataFileName;
 }
 
 std::string_view storedDate(std::string_view record) { return record.substr(0, 8); }

@@ -10,7 +10,9 @@ namespace store {
 
 inline constexpr int maxRecords = 1000;
 inline constexpr std::string_view deletionMark = "DELETE";
-inline constexpr const char* dataFileName = "reminder.dat";
+inline constexpr const char* defaultDataFileName = "reminder.dat";
+// The data file's path, chosen at start-up (--file, KALENDRIX_FILE).
+inline std::string dataFileName = defaultDataFileName;
 
 inline std::array<std::string, maxRecords + 1> records;
 inline int recordCount = 0;

@@ -24,6 +24,16 @@ std::string cp437ToUtf8(std::string_view cp437) {
   return out;
 }
 
+std::string cp437TextToUtf8(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (char c : cp437) {
+    const auto b = static_cast<unsigned char>(c);
+    appendUtf8(out, b < 0x80 ? b : cp437ToUnicode[b]);
+  }
+  return out;
+}
+
 std::string utf8ToCp437(std::string_view utf8) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {

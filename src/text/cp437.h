@@ -89,6 +89,9 @@ struct Cp437Holder {
 
 // Runtime form of the same mapping, for text that is built while running.
 std::string cp437ToUtf8(std::string_view cp437);
+// The same for text going out as text: bytes below 128 stay ASCII, so line
+// ends stay line ends.
+std::string cp437TextToUtf8(std::string_view cp437);
 std::string utf8ToCp437(std::string_view utf8);
 
 }  // namespace text

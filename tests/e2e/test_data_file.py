@@ -64,7 +64,8 @@ class DataFileTest(unittest.TestCase):
         t = self.terminal()
         self.assertEqual(t.wait_exit(), 3)
         screen = t.wait_stable()
-        self.assertIsNotNone(screen.find("cannot read reminder.dat"), screen.dump())
+        self.assertIsNotNone(screen.find("cannot use reminder.dat: it is a directory"),
+                             screen.dump())
         self.assertTrue(os.path.isdir(self.path))
 
 

@@ -1,7 +1,7 @@
 """Two runs on one reminder file, and runs without a terminal, with the real
 binary: a second interactive run is turned away naming the first one's
 process and touches nothing; check mode meanwhile reads the file, writes
-nothing and, without a terminal, prints the check list as the printout; a
+nothing and, without a terminal, prints the check list as text; a
 lock left by a killed run never blocks; the interactive run without a
 terminal says so and ends with status 2."""
 
@@ -24,14 +24,15 @@ RECORDS = ["19970220Old billX007", "19970301Pay rentO000", "19970303Call mumO010
            "19970320Car serviceO005"]
 RULE = " " * 4 + "=" * 74
 HEADER = " " * 4 + "   Date        Occurs                    Event                   Type Days"
-# The printout of the check list on 03-01-1997: the two due records.
+# The check list on 03-01-1997 as text for a pipe: the printout's head,
+# the two due records and the closing rule, with LF line ends.
 EXPECTED_CHECK_LIST = (
-    " \r\n\r\n\r\n" + " " * 28 + "R E M I N D E R    L I S T\r\n" +
-    " " * 29 + "Saturday, March 1, 1997\r\n\r\n" +
-    RULE + "\r\n" + HEADER + "\r\n" + RULE + "\r\n" +
-    "    03/01/1997        Today  Pay rent" + " " * 34 + "O     0\r\n" +
-    "    03/03/1997       2 days  Call mum" + " " * 34 + "O    10\r\n" +
-    RULE + "\f").encode()
+    " " * 28 + "R E M I N D E R    L I S T\n" +
+    " " * 29 + "Saturday, March 1, 1997\n\n" +
+    RULE + "\n" + HEADER + "\n" + RULE + "\n" +
+    "    03/01/1997        Today  Pay rent" + " " * 34 + "O     0\n" +
+    "    03/03/1997       2 days  Call mum" + " " * 34 + "O    10\n" +
+    RULE + "\n").encode()
 
 
 def data_file(records):

@@ -451,7 +451,7 @@ TEST_F(ShowListTest, CheckModeShowsTheCheckListThenShutsDown) {
   file() = store::formatDataFile(
       {rec("19961115", "Lead 14", 'M', 14), rec("19961115", "Lead 13", 'M', 13)});
   mem::pushKey(mem::enter);
-  EXPECT_EQ(runUntilEnd([] { shell::runProgram("  check"); }), 0);
+  EXPECT_EQ(runUntilEnd([] { shell::runProgram(commandLineOf("  check")); }), 0);
   ASSERT_EQ(pauses.size(), 1u);
   std::vector<std::string> due = {"Lead 14"};
   due.resize(18);

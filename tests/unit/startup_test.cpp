@@ -18,7 +18,7 @@ class StartupTest : public ProgramTest {
     mem::state().onWrite = [this](int, int, std::string_view) {
       if (replacesBeforeFirstDraw < 0) replacesBeforeFirstDraw = mem::state().replaceCount;
     };
-    return runUntilEnd([] { shell::runProgram(""); });
+    return runUntilEnd([] { shell::runProgram(commandLineOf("")); });
   }
 };
 
@@ -76,11 +76,11 @@ const std::string fileAfter = "2\r\n\"19970301Pay rentO000\"\r\n\"19970305Call m
 class StartupSharingTest : public ProgramTest {
  protected:
   int run(const char* commandLine) {
-    return runUntilEnd([&] { shell::runProgram(commandLine); });
+    return runUntilEnd([&] { shell::runProgram(commandLineOf(commandLine)); });
   }
   static std::string endMessage(const char* commandLine) {
     try {
-      shell::runProgram(commandLine);
+      shell::runProgram(commandLineOf(commandLine));
     } catch (const mem::ProgramEnded& e) {
       return e.message;
     }
@@ -123,10 +123,12 @@ struct CheckCase {
   std::string fileAfterRun;
 };
 
-TEST_F(StartupSharingTest, CheckModeWritesTheUpdateOnlyWhenNoOtherRunHoldsTheLock) {
+// On a terminal check mode writes the update when it may take the lock;
+// without one it only reads, as every output for scripts does.
+TEST_F(StartupSharingTest, CheckModeWritesTheUpdateOnlyOnATerminalWithTheLockFree) {
   const CheckCase cases[] = {
       {"lock free, terminal", "", true, fileAfter},
-      {"lock free, no terminal", "", false, fileAfter},
+      {"lock free, no terminal", "", false, fileBefore},
       {"lock held, terminal", "77", true, fileBefore},
       {"lock held, no terminal", "77", false, fileBefore},
   };
@@ -140,7 +142,7 @@ TEST_F(StartupSharingTest, CheckModeWritesTheUpdateOnlyWhenNoOtherRunHoldsTheLoc
     EXPECT_EQ(file(), c.fileAfterRun) << c.name;
     EXPECT_FALSE(mem::state().lockHeld) << c.name << ": the list shows without the lock";
     EXPECT_EQ(store::recordCount, 2) << c.name << ": the list shows the updated table";
-    EXPECT_EQ(mem::state().staleRemovals, c.holder.empty() ? 1 : 0) << c.name;
+    EXPECT_EQ(mem::state().staleRemovals, c.holder.empty() && c.terminal ? 1 : 0) << c.name;
   }
 }
 
@@ -153,8 +155,24 @@ TEST_F(StartupSharingTest, CheckModeCreatesNoFileWhileAnotherRunHoldsTheLock) {
             std::string::npos);
 }
 
-TEST_F(StartupSharingTest, CheckModeWithoutTerminalWritesThePrintoutToStandardOutputOnly) {
-  // 55 due records: two pages, so heads, page numbers and form feeds all show.
+// The printout's lines, for a pipe: LF ends, one page head, no form feeds.
+std::vector<std::string> pipeLinesOf(const std::string& printout) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : printout) {
+    if (c == '\r') continue;
+    if (c == '\n' || c == '\f') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  return lines;
+}
+
+TEST_F(StartupSharingTest, CheckModeWithoutTerminalWritesThePrintedListAsTextForAPipe) {
+  // 55 due records would print on two pages: the text has one head.
   std::string bytes = "55\r\n";
   for (int day = 1; day <= 55; ++day) {
     char record[40];
@@ -165,14 +183,21 @@ TEST_F(StartupSharingTest, CheckModeWithoutTerminalWritesThePrintoutToStandardOu
   file() = bytes;
   mem::state().terminal = false;
   EXPECT_EQ(run("CHECK"), 0);
+  const std::string text = mem::state().standardOutput;
 
   // What the printer would get for the same table and list mode.
   store::loadRecords();
   lists::listMode = "CHECK";
-  mem::state().printed.clear();
   lists::printList();
-  EXPECT_EQ(mem::state().standardOutput, mem::state().printed);
-  EXPECT_NE(mem::state().standardOutput.find("Reminder List - Page 2"), std::string::npos);
+  std::vector<std::string> printed = pipeLinesOf(mem::state().printed);
+  std::vector<std::string> expected(printed.begin() + 3, printed.begin() + 9);  // the head
+  for (const auto& line : printed)
+    if (line.find("Reminder ") == 4 + 26 - 1) expected.push_back(line);  // the record lines
+  expected.push_back(printed.back());                                    // the closing rule
+  std::string wanted;
+  for (const auto& line : expected) wanted += line + "\n";
+  EXPECT_EQ(expected.size(), 6u + 55u + 1u);
+  EXPECT_EQ(text, wanted);
   EXPECT_EQ(mem::state().jobs.size(), 1u) << "check mode itself printed nothing";
 }
 

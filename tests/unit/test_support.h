@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
 #include "dates/calendar.h"
 #include "platform/memory/memory_platform.h"
 #include "screens/screen_kit.h"
@@ -30,6 +31,13 @@ inline std::string repeated(const std::string& glyph, int n) {
   std::string s;
   for (int i = 0; i < n; ++i) s += glyph;
   return s;
+}
+
+// A command line of words only, as the options parser leaves it.
+inline cli::Options commandLineOf(std::string words) {
+  cli::Options options;
+  options.words = std::move(words);
+  return options;
 }
 
 class ProgramTest : public ::testing::Test {

@@ -94,6 +94,16 @@ void replaceWholeFile(const std::string& name, std::string_view bytes) {
 // The map never has leftovers; the count shows when start-up tidies.
 void removeStaleTemporaryFiles(const std::string&) { ++state().staleRemovals; }
 
+std::string dataFilePathProblem(const std::string& name) {
+  auto it = state().pathProblems.find(name);
+  return it == state().pathProblems.end() ? "" : it->second;
+}
+
+std::string environmentValue(const char* name) {
+  auto it = state().environment.find(name);
+  return it == state().environment.end() ? "" : it->second;
+}
+
 bool lockDataFile(const std::string&, std::string& holder) {
   auto& s = state();
   if (!s.lockHolder.empty()) {

@@ -54,6 +54,9 @@ struct State {
   int staleRemovals = 0;  // calls of removeStaleTemporaryFiles
   bool terminal = true;   // standard input and output are a terminal
   std::string standardOutput;
+  std::map<std::string, std::string> environment;
+  // Why a data file cannot live at a path (dataFilePathProblem); none when absent.
+  std::map<std::string, std::string> pathProblems;
   std::function<void(std::string_view)> onPrinterSend;  // runs before each send
   // Runs after each writeText, to see what a screen draws between key waits.
   std::function<void(int row, int column, std::string_view cp437)> onWrite;

@@ -3,6 +3,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/atomic_file.h"
+#include "platform/posix/data_path.h"
 #include "platform/posix/file_bytes.h"
 #include "platform/posix/file_lock.h"
 
@@ -18,6 +19,7 @@ void replaceWholeFile(const std::string& name, std::string_view bytes) {
   replaceFileAtomically(name, bytes);
 }
 void removeStaleTemporaryFiles(const std::string& name) { removeReplaceLeftovers(name); }
+std::string dataFilePathProblem(const std::string& name) { return dataPathProblem(name); }
 
 // The lock sits beside the file itself, so links to one file share one lock.
 bool lockDataFile(const std::string& name, std::string& holder) {

@@ -1,0 +1,30 @@
+// The command line: options for scripts and the words that choose between
+// check mode and the main menu.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace cli {
+
+enum class Command { fullScreen, help, version, due, usageError };
+
+struct Options {
+  Command command = Command::fullScreen;
+  // The words that are no options, joined by blanks: "CHECK" or "C" selects
+  // check mode, anything else the menu.
+  std::string words;
+  std::optional<std::string> dataFile;  // --file
+  std::optional<int> days;              // --days
+  std::string error;                    // for usageError: what was wrong
+};
+
+Options parseOptions(int argc, char** argv);
+
+// The data file: --file, else KALENDRIX_FILE, else reminder.dat here.
+std::string chosenDataFile(const Options& options);
+
+std::string usageText();
+std::string versionText();
+
+}  // namespace cli

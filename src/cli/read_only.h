@@ -1,0 +1,12 @@
+// Reading the reminders without writing anything: no data file created, no
+// lock taken, the start-up update applied in memory only. For the outputs
+// that scripts run, which must work beside an open menu.
+#pragma once
+
+namespace cli {
+
+// A missing data file is an empty table; a damaged or unreadable one ends
+// the program with its report.
+void loadRemindersReadOnly();
+
+}  // namespace cli

@@ -1,0 +1,85 @@
+// The command line through getopt_long, quietly: the program words its own
+// messages.
+#include <getopt.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+namespace {
+
+const OptionSpec* findById(std::span<const OptionSpec> options, int id) {
+  for (const auto& o : options)
+    if (o.id == id) return &o;
+  return nullptr;
+}
+
+const OptionSpec* findByShort(std::span<const OptionSpec> options, int c) {
+  for (const auto& o : options)
+    if (o.shortName != 0 && o.shortName == c) return &o;
+  return nullptr;
+}
+
+// Long options report their id plus a base no short option can take.
+constexpr int longBase = 1000;
+
+std::string shortOptionString(std::span<const OptionSpec> options) {
+  std::string s = ":";  // a missing value comes back as ':', not '?'
+  for (const auto& o : options)
+    if (o.shortName != 0) {
+      s += o.shortName;
+      if (o.takesValue) s += ':';
+    }
+  return s;
+}
+
+std::vector<option> longOptionTable(std::span<const OptionSpec> options) {
+  std::vector<option> table;
+  for (const auto& o : options)
+    table.push_back(
+        {o.name, o.takesValue ? required_argument : no_argument, nullptr, longBase + o.id});
+  table.push_back({nullptr, 0, nullptr, 0});
+  return table;
+}
+
+// What getopt refused, in plain words. code is getopt's optopt: a long
+// option's id, a short option's letter, or 0 for an unknown long option.
+std::string refusal(char** argv, int result, int code, std::span<const OptionSpec> options) {
+  if (code >= longBase) {
+    const std::string name = std::string("--") + findById(options, code - longBase)->name;
+    return "option '" + name + (result == ':' ? "' needs a value" : "' takes no value");
+  }
+  std::string name = std::string("-") + static_cast<char>(code);
+  if (code == 0) {
+    const std::string word = argv[optind - 1];
+    name = word.substr(0, word.find('='));
+  }
+  return result == ':' ? "option '" + name + "' needs a value" : "unknown option '" + name + "'";
+}
+
+}  // namespace
+
+ParsedArguments parseArguments(int argc, char** argv, std::span<const OptionSpec> options) {
+  ParsedArguments parsed;
+  const std::string shorts = shortOptionString(options);
+  const std::vector<option> longs = longOptionTable(options);
+  opterr = 0;
+  optind = 0;  // a fresh scan, also when called again (tests)
+  for (int c; (c = getopt_long(argc, argv, shorts.c_str(), longs.data(), nullptr)) != -1;) {
+    if (c == '?' || c == ':') {
+      parsed.error = refusal(argv, c, optopt, options);
+      return parsed;
+    }
+    const OptionSpec* spec =
+        c >= longBase ? findById(options, c - longBase) : findByShort(options, c);
+    if (!spec) continue;
+    parsed.options.emplace_back(spec->id, spec->takesValue && optarg ? optarg : "");
+  }
+  for (int i = optind; i < argc; ++i) parsed.words.emplace_back(argv[i]);
+  return parsed;
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#include "platform/posix/data_path.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "platform/posix/atomic_file.h"
+
+namespace platform {
+
+namespace {
+
+std::string directoryOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string dataPathProblem(const std::string& path) {
+  if (path.empty()) return "the data file's name is empty";
+  std::string target;
+  try {
+    target = resolveLinks(path);
+  } catch (const FileError& e) {
+    return e.what();
+  }
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? "it is a directory" : "";
+  if (errno != ENOENT) return std::strerror(errno);
+  const std::string directory = directoryOf(target);
+  if (::stat(directory.c_str(), &st) != 0) return "its directory " + directory + " does not exist";
+  if (!S_ISDIR(st.st_mode)) return directory + " is not a directory";
+  return {};
+}
+
+}  // namespace platform

@@ -1,0 +1,118 @@
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/memory/memory_platform.h"
+
+namespace {
+
+using cli::Command;
+
+cli::Options parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "kalendrix");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return cli::parseOptions(static_cast<int>(args.size()), argv.data());
+}
+
+struct OptionCase {
+  std::vector<std::string> args;
+  Command command;
+  std::string words;
+  std::optional<std::string> file;
+  std::optional<int> days;
+  std::string error;  // a part of the message, for usage errors
+};
+
+TEST(Options, ParsesEveryFormAndLeavesTheWordsForCheckMode) {
+  const OptionCase cases[] = {
+      {{}, Command::fullScreen, "", {}, {}, ""},
+      {{"CHECK"}, Command::fullScreen, "CHECK", {}, {}, ""},
+      {{"  Check"}, Command::fullScreen, "  Check", {}, {}, ""},
+      {{"CHECK", "now"}, Command::fullScreen, "CHECK now", {}, {}, ""},
+      {{"", "C"}, Command::fullScreen, " C", {}, {}, ""},
+      {{"c", "--file", "x.dat"}, Command::fullScreen, "c", "x.dat", {}, ""},
+      {{"-f", "x.dat"}, Command::fullScreen, "", "x.dat", {}, ""},
+      {{"-fx.dat"}, Command::fullScreen, "", "x.dat", {}, ""},
+      {{"--file=x.dat", "C"}, Command::fullScreen, "C", "x.dat", {}, ""},
+      {{"--file=", "C"}, Command::fullScreen, "C", "", {}, ""},
+      {{"--", "-C"}, Command::fullScreen, "-C", {}, {}, ""},
+      {{"--due"}, Command::due, "", {}, {}, ""},
+      {{"--due", "--days", "7"}, Command::due, "", {}, 7, ""},
+      {{"--days=0", "--due"}, Command::due, "", {}, 0, ""},
+      {{"--due", "--days=999", "-f", "a"}, Command::due, "", "a", 999, ""},
+      {{"--help"}, Command::help, "", {}, {}, ""},
+      {{"-h", "--due"}, Command::help, "", {}, {}, ""},
+      {{"--due", "--days", "x", "--help"}, Command::help, "", {}, {}, ""},
+      {{"-V"}, Command::version, "", {}, {}, ""},
+      {{"--version", "CHECK"}, Command::version, "CHECK", {}, {}, ""},
+      {{"--bogus"}, Command::usageError, "", {}, {}, "unknown option '--bogus'"},
+      {{"--bogus=1"}, Command::usageError, "", {}, {}, "unknown option '--bogus'"},
+      {{"-x"}, Command::usageError, "", {}, {}, "unknown option '-x'"},
+      {{"CHECK", "-q"}, Command::usageError, "", {}, {}, "unknown option '-q'"},
+      {{"--file"}, Command::usageError, "", {}, {}, "'--file' needs a value"},
+      {{"-f"}, Command::usageError, "", {}, {}, "'-f' needs a value"},
+      {{"--help=yes"}, Command::usageError, "", {}, {}, "'--help' takes no value"},
+      {{"--days", "3"}, Command::usageError, "", {}, {}, "--days goes with --due"},
+      {{"--due", "--days", "1000"}, Command::usageError, "", {}, {}, "0 to 999"},
+      {{"--due", "--days", "-1"}, Command::usageError, "", {}, {}, "0 to 999"},
+      {{"--due", "--days", " 7"}, Command::usageError, "", {}, {}, "0 to 999"},
+      {{"--due", "CHECK"}, Command::usageError, "", {}, {}, "'CHECK'"},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += "[" + a + "]";
+    SCOPED_TRACE(shown);
+    const cli::Options o = parse(c.args);
+    EXPECT_EQ(o.command, c.command);
+    if (c.command == Command::usageError) {
+      EXPECT_NE(o.error.find(c.error), std::string::npos) << o.error;
+      continue;
+    }
+    EXPECT_EQ(o.words, c.words);
+    EXPECT_EQ(o.dataFile, c.file);
+    EXPECT_EQ(o.days, c.days);
+  }
+}
+
+struct FileChoiceCase {
+  std::optional<std::string> option;
+  std::string environment;
+  std::string chosen;
+};
+
+TEST(Options, DataFileComesFromTheOptionThenTheEnvironmentThenTheCurrentDirectory) {
+  const FileChoiceCase cases[] = {
+      {{}, "", "reminder.dat"},
+      {{}, "/home/a/r.dat", "/home/a/r.dat"},
+      {"mine.dat", "/home/a/r.dat", "mine.dat"},
+      {"", "/home/a/r.dat", ""},  // named empty: refused as a path later
+  };
+  for (const auto& c : cases) {
+    platform::mem::reset();
+    if (!c.environment.empty())
+      platform::mem::state().environment["KALENDRIX_FILE"] = c.environment;
+    cli::Options o;
+    o.dataFile = c.option;
+    EXPECT_EQ(cli::chosenDataFile(o), c.chosen);
+  }
+}
+
+TEST(Options, UsageNamesEveryOptionAndVersionNamesTheProgram) {
+  const std::string usage = cli::usageText();
+  for (const char* name : {"--file", "-f,", "--due", "--days", "--help", "-h,", "--version", "-V,",
+                           "KALENDRIX_FILE", "CHECK", "Exit status"})
+    EXPECT_NE(usage.find(name), std::string::npos) << name;
+  for (std::size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos;
+       start = end + 1)
+    EXPECT_LE(end - start, 79u) << usage.substr(start, end - start);
+  EXPECT_EQ(cli::versionText().rfind("kalendrix ", 0), 0u);
+  EXPECT_EQ(cli::versionText().back(), '\n');
+}
+
+}  // namespace
