@@ -90,8 +90,9 @@ std::string longDateOf(DateValue v) {
 std::string longDateOfToday() { return longDateOf(todayDateValue()); }
 
 std::string displayDate(std::string_view s) {
-  return std::string(s.substr(4, 2)) + "/" + std::string(s.substr(6, 2)) + "/" +
-         std::string(s.substr(0, 4));
+  std::string date(s.substr(4, 2));
+  date.append(1, '/').append(s.substr(6, 2)).append(1, '/').append(s.substr(0, 4));
+  return date;
 }
 
 }  // namespace dates

@@ -1,5 +1,7 @@
 #include "store/data_file.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/platform.h"
@@ -17,6 +19,28 @@ bool allDigits(std::string_view s) {
 }
 
 int twoDigitValue(std::string_view s) { return (s[0] - '0') * 10 + (s[1] - '0'); }
+
+bool isControl(unsigned char c) { return c < 32 || c == 127; }
+
+// Whether a byte of s is a control character (below 32, or 127). Every
+// record of a file is checked at every start, so eight bytes are looked at
+// together: w - 0x20 in each byte borrows into the byte's top bit exactly
+// when the byte is below 32 and was below 128 (the ~w), and the same with
+// w ^ 0x7f against 1 finds 127. A borrow can mark a byte above a marked
+// one, never a byte on its own, so "any" is exact.
+bool holdsControlCharacter(std::string_view s) {
+  constexpr std::uint64_t ones = 0x0101010101010101, tops = 0x8080808080808080;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    const std::uint64_t del = w ^ (ones * 127);
+    if ((((w - ones * 32) & ~w) | ((del - ones) & ~del)) & tops) return true;
+  }
+  for (; i < s.size(); ++i)
+    if (isControl(static_cast<unsigned char>(s[i]))) return true;
+  return false;
+}
 
 // The file's lines one at a time: split at LF, a CR before the LF belongs
 // to the line end, and a DOS end-of-file byte after the last line is dropped.
@@ -70,8 +94,7 @@ std::string recordProblem(std::string_view r) {
   if (std::string_view("OXDWBMQSA ").find(typeCode(r)) == std::string_view::npos)
     return "a record's type must be one of O X D W B M Q S A or a blank";
   if (!allDigits(r.substr(r.size() - 3))) return "a record must end in three lead-day digits";
-  for (char c : r)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) return "a record holds a control character";
+  if (holdsControlCharacter(r)) return "a record holds a control character";
   return {};
 }
 
