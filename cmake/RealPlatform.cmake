@@ -20,7 +20,9 @@ target_include_directories(kalendrix_platform_real PRIVATE ${CURSES_INCLUDE_DIRS
 target_link_libraries(kalendrix_platform_real PUBLIC kalendrix_core kalendrix_posix
   ${KALENDRIX_CURSES_LIBRARIES})
 # Nothing calls into libm, which g++ names on every link: not loaded then.
-target_link_options(kalendrix_platform_real INTERFACE -Wl,--as-needed)
+# Every write() goes through terminal_output.cpp, which holds a frame's
+# bytes, the linked-in curses' among them, and sends them in one write.
+target_link_options(kalendrix_platform_real INTERFACE -Wl,--as-needed -Wl,--wrap=write)
 
 # Tones through ALSA when its development files are there; without them the
 # speaker only rings the terminal bell. libasound is loaded at the first

@@ -18,6 +18,7 @@
 #include "platform/posix/terminal_colours.h"
 #include "platform/real/curses_api.h"
 #include "platform/real/signals.h"
+#include "platform/real/terminal_output.h"
 #include "platform/real/terminfo.h"
 #include "text/cp437.h"
 
@@ -251,6 +252,7 @@ void startTerminal() {
 void drawNow() {
   auto& s = session();
   if (!s.started) return;
+  const HeldOutput wholeFrame(fileno(stdout));
   s.lastDraw = Clock::now();
   if (screenTooSmall()) return drawSizeMessage();
   if (s.messageRows >= 0) {
