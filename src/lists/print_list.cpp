@@ -186,15 +186,19 @@ void printList() {
   showOnHintRow(firstHintLine);
 }
 
+// Each line goes into the text as it is made, in room for every record:
+// one buffer, filled once, however long the list.
 std::string listAsText() {
-  std::string cp437;
-  PrintoutSink printer = std::exchange(sink, [&cp437](std::string_view piece) { cp437 += piece; });
+  std::string utf8;
+  utf8.reserve(static_cast<std::size_t>(store::recordCount + 16) * lineRoom);
+  PrintoutSink printer = std::exchange(
+      sink, [&utf8](std::string_view piece) { utf8 += text::cp437TextToUtf8(piece); });
   forPipe = true;
   jobLongDate = dates::longDateOfToday();
   printPages();
   forPipe = false;
   sink = std::move(printer);
-  return text::cp437TextToUtf8(cp437);
+  return utf8;
 }
 
 }  // namespace lists

@@ -98,7 +98,12 @@ std::string recordProblem(std::string_view r) {
   return {};
 }
 
-ParsedFile parseDataFile(std::string_view bytes) {
+namespace {
+
+// Checks the whole file, handing each valid record to keep(slot, record) as
+// it goes; the first damage ends the walk. The result holds no records.
+template <typename Keep>
+ParsedFile walkRecords(std::string_view bytes, Keep keep) {
   LineReader lines(bytes);
   std::string_view line;
   if (!lines.next(line))
@@ -106,8 +111,6 @@ ParsedFile parseDataFile(std::string_view bytes) {
   if (!allDigits(line) || line.size() > 4 || std::stoi(std::string(line)) > maxRecords)
     return damaged(1, "the first line must hold the record count, a whole number from 0 to 1000");
   const int count = std::stoi(std::string(line));
-  ParsedFile parsed;
-  parsed.records.reserve(count);
   for (int i = 1; i <= count; ++i) {
     if (!lines.next(line))
       return damaged(i + 1, "the file ends before the " + std::to_string(count) +
@@ -117,13 +120,23 @@ ParsedFile parseDataFile(std::string_view bytes) {
       return damaged(i + 1, "a record line must be one record between double quotes");
     std::string_view record = line.substr(1, line.size() - 2);
     if (auto problem = recordProblem(record); !problem.empty()) return damaged(i + 1, problem);
-    parsed.records.emplace_back(record);
+    keep(i, record);
   }
   for (int i = count + 2; lines.next(line); ++i)
     if (!line.empty())
       return damaged(
           i, "there are more records than the first line's count of " + std::to_string(count));
-  parsed.ok = true;
+  ParsedFile whole;
+  whole.ok = true;
+  return whole;
+}
+
+}  // namespace
+
+ParsedFile parseDataFile(std::string_view bytes) {
+  std::vector<std::string> records;
+  ParsedFile parsed = walkRecords(bytes, [&](int, std::string_view r) { records.emplace_back(r); });
+  if (parsed.ok) parsed.records = std::move(records);
   return parsed;
 }
 
@@ -150,17 +163,21 @@ void loadRecords(const Progress& progress) {
   } catch (const platform::FileError& e) {
     endWithFileFailure("read", e);
   }
-  ParsedFile parsed = parseDataFile(bytes);
-  if (!parsed.ok)
+  // Straight into the slots, with no list of records in between: the count
+  // changes only once the whole file has proved sound, and a damaged file
+  // ends the program, so no slot filled in part is ever shown.
+  int n = 0;
+  const ParsedFile checked = walkRecords(bytes, [&n](int slot, std::string_view record) {
+    records[slot].assign(record);
+    n = slot;
+  });
+  if (!checked.ok)
     platform::endProgram(damagedFileStatus, std::string("kalendrix: ") + dataFileName + " line " +
-                                                std::to_string(parsed.line) + ": " +
-                                                parsed.problem + "; the file was left as it is");
-  const int n = static_cast<int>(parsed.records.size());
+                                                std::to_string(checked.line) + ": " +
+                                                checked.problem + "; the file was left as it is");
   recordCount = n;
-  for (int i = 1; i <= n; ++i) {
-    records[i] = std::move(parsed.records[i - 1]);
-    if (progress) progress(i, n);
-  }
+  if (progress)
+    for (int i = 1; i <= n; ++i) progress(i, n);
 }
 
 void loadExistingRecords() {
