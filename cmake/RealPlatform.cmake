@@ -14,11 +14,9 @@ else()
   set(KALENDRIX_CURSES_LIBRARIES ${CURSES_LIBRARIES})
 endif()
 
-file(GLOB REAL_SOURCES CONFIGURE_DEPENDS src/platform/real/*.cpp)
-add_library(kalendrix_platform_real STATIC ${REAL_SOURCES})
+kalendrix_layer(platform_real FOLDER platform/real DEPENDS posix text)
 target_include_directories(kalendrix_platform_real PRIVATE ${CURSES_INCLUDE_DIRS})
-target_link_libraries(kalendrix_platform_real PUBLIC kalendrix_core kalendrix_posix
-  ${KALENDRIX_CURSES_LIBRARIES})
+target_link_libraries(kalendrix_platform_real PUBLIC ${KALENDRIX_CURSES_LIBRARIES})
 # Nothing calls into libm, which g++ names on every link: not loaded then.
 # Every write() goes through terminal_output.cpp, which holds a frame's
 # bytes, the linked-in curses' among them, and sends them in one write.

@@ -2,6 +2,7 @@
 
 #include "cli/read_only.h"
 #include "dates/recurrence.h"
+#include "platform/exit_status.h"
 #include "platform/platform.h"
 #include "store/data_file.h"
 #include "store/record_table.h"
@@ -12,8 +13,8 @@ namespace cli {
 namespace {
 
 std::string isoDate(std::string_view stored) {
-  return std::string(stored.substr(0, 4)) + "-" + std::string(stored.substr(4, 2)) + "-" +
-         std::string(stored.substr(6, 2));
+  return std::string(store::storedYear(stored)) + "-" + std::string(store::storedMonth(stored)) +
+         "-" + std::string(store::storedDay(stored));
 }
 
 // The list's twelve-character Occurs text without its alignment.
@@ -44,6 +45,16 @@ void appendLine(std::string& text, const DueReminder& d) {
   text += '\n';
 }
 
+// A failed write ends the program with the file failure status.
+void writeDueText(const std::string& text) {
+  try {
+    platform::writeStandardOutput(text);
+  } catch (const platform::FileError& e) {
+    platform::endProgram(platform::Exit::fileFailure,
+                         std::string("kalendrix: cannot write the due list: ") + e.what());
+  }
+}
+
 }  // namespace
 
 std::vector<DueReminder> dueReminders(std::optional<int> within) {
@@ -58,19 +69,16 @@ std::string dueLines(const std::vector<DueReminder>& due) {
   return text;
 }
 
+void printDueLines(const std::vector<DueReminder>& due) { writeDueText(dueLines(due)); }
+
 // The lines go straight into one text with room for every record.
 void runDueList(std::optional<int> days) {
   loadRemindersReadOnly();
   std::string text;
   text.reserve(static_cast<std::size_t>(store::recordCount) * 96);
   forEachDue(days, [&text](const DueReminder& d) { appendLine(text, d); });
-  try {
-    platform::writeStandardOutput(text);
-  } catch (const platform::FileError& e) {
-    platform::endProgram(store::fileFailureStatus,
-                         std::string("kalendrix: cannot write the due list: ") + e.what());
-  }
-  platform::endProgram(text.empty() ? 1 : 0);
+  writeDueText(text);
+  platform::endProgram(text.empty() ? platform::Exit::nothingDue : platform::Exit::normal);
 }
 
 }  // namespace cli

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "platform/exit_status.h"
 #include "platform/platform.h"
 #include "store/record_table.h"
 
@@ -15,7 +16,15 @@ namespace cli {
 
 namespace {
 
-enum OptionId { helpOption, versionOption, fileOption, dueOption, daysOption };
+enum OptionId {
+  helpOption,
+  versionOption,
+  fileOption,
+  dueOption,
+  daysOption,
+  notifyOption,
+  forceOption
+};
 
 struct OptionHelp {
   platform::OptionSpec spec;
@@ -25,15 +34,20 @@ struct OptionHelp {
 
 // The one list of options: the parser, the usage text and the checks below
 // all read it.
-constexpr std::array<OptionHelp, 5> optionTable = {{
+constexpr std::array<OptionHelp, 7> optionTable = {{
     {{"file", 'f', true, fileOption},
      "PATH",
      "the data file (default: $KALENDRIX_FILE, else\nreminder.dat in the current directory)"},
     {{"due", 0, false, dueOption}, nullptr, "print the due reminders, one per line, and exit"},
+    {{"notify", 0, false, notifyOption},
+     nullptr,
+     "show the due reminders as one desktop notification\n(the same list once a day); without a "
+     "notification\nservice, print them as --due does"},
     {{"days", 0, true, daysOption},
      "N",
-     "with --due: every reminder due within N days (0 to\n999), in place of each one's own lead "
-     "days"},
+     "with --due or --notify: every reminder due within N\ndays (0 to 999), in place of each one's "
+     "own lead days"},
+    {{"force", 0, false, forceOption}, nullptr, "with --notify: show it even when shown today"},
     {{"help", 'h', false, helpOption}, nullptr, "show this help and exit"},
     {{"version", 'V', false, versionOption}, nullptr, "show the version and exit"},
 }};
@@ -64,19 +78,69 @@ std::string joined(const std::vector<std::string>& words) {
   return line;
 }
 
+// The output for scripts that an option asks for; one at a time.
+std::string choose(Options& o, Command command) {
+  if (o.command != Command::fullScreen && o.command != command)
+    return "--due and --notify go one at a time";
+  o.command = command;
+  return {};
+}
+
+bool forScripts(Command c) { return c == Command::due || c == Command::notify; }
+
 // Applies one parsed option; an error text when it cannot be taken.
 std::string take(Options& o, int id, const std::string& value, bool& help, bool& version) {
   switch (id) {
     case helpOption: help = true; break;
     case versionOption: version = true; break;
     case fileOption: o.dataFile = value; break;
-    case dueOption: o.command = Command::due; break;
+    case dueOption: return choose(o, Command::due);
+    case notifyOption: return choose(o, Command::notify);
+    case forceOption: o.force = true; break;
     case daysOption:
       o.days = dayCount(value);
       if (!o.days) return "--days takes a whole number of days from 0 to 999, not '" + value + "'";
       break;
   }
   return {};
+}
+
+// The words in lines of at most width columns, every line but the first
+// after indent blanks.
+std::string filled(std::string_view words, std::size_t indent, std::size_t width) {
+  std::string out;
+  std::size_t column = indent;
+  for (std::size_t start = 0; start < words.size();) {
+    const std::size_t end = std::min(words.find(' ', start), words.size());
+    const std::size_t length = end - start;
+    if (column > indent && column + 1 + length > width) {
+      out += "\n" + std::string(indent, ' ');
+      column = indent;
+    } else if (column > indent) {
+      out += ' ';
+      ++column;
+    }
+    out += words.substr(start, length);
+    column += length;
+    start = end + 1;
+  }
+  return out;
+}
+
+// One paragraph a status, from the table the manual page is written from.
+std::string exitStatusText() {
+  constexpr std::size_t indent = 9, width = 79;
+  std::string text = "Exit status:\n";
+  const auto& rows = platform::exitStatuses;
+  for (std::size_t i = 0; i < rows.size();) {
+    std::string line = "  " + std::to_string(rows[i].status) + (rows[i].plusSignal ? "+N" : "");
+    line.resize(indent, ' ');
+    std::string meanings(rows[i].meaning);
+    for (++i; i < rows.size() && rows[i].status == rows[i - 1].status; ++i)
+      meanings += "; " + std::string(rows[i].meaning);
+    text += line + filled(meanings, indent, width) + "\n";
+  }
+  return text;
 }
 
 }  // namespace
@@ -97,10 +161,13 @@ Options parseOptions(int argc, char** argv) {
     o.command = Command::version;
   else if (!problem.empty())
     return refused(problem);
-  else if (o.days && o.command != Command::due)
-    return refused("--days goes with --due");
-  else if (o.command == Command::due && !parsed.words.empty())
-    return refused("unexpected argument '" + parsed.words.front() + "' after --due");
+  else if (o.days && !forScripts(o.command))
+    return refused("--days goes with --due or --notify");
+  else if (o.force && o.command != Command::notify)
+    return refused("--force goes with --notify");
+  else if (forScripts(o.command) && !parsed.words.empty())
+    return refused("unexpected argument '" + parsed.words.front() + "' after " +
+                   (o.command == Command::due ? "--due" : "--notify"));
   o.words = joined(parsed.words);
   return o;
 }
@@ -122,6 +189,8 @@ std::string usageText() {
       "  kalendrix --due      one line per due reminder, for scripts: the date\n"
       "                       (YYYY-MM-DD), when (Today, Tomorrow, N days) and the\n"
       "                       event, separated by tabs (cut -f3, awk -F'\\t')\n"
+      "  kalendrix --notify   the same as one desktop notification, for a daily timer\n"
+      "                       or cron job (see the manual page)\n"
       "\n"
       "Options:\n";
   for (const auto& o : optionTable) {
@@ -141,15 +210,10 @@ std::string usageText() {
       "  KALENDRIX_FILE      the data file when --file is not given\n"
       "  KALENDRIX_PRINTER   where F9 prints: a CUPS queue, or a file or device path\n"
       "  KALENDRIX_SOUND     tones, bell or off\n"
-      "\n"
-      "Exit status:\n"
-      "  0  done; with --due, at least one reminder is due\n"
-      "  1  with --due, no reminder is due; the terminal (TERM) is unknown\n"
-      "  2  an unknown option; a damaged data file; the menu without a terminal\n"
-      "  3  the data file cannot be created, read or written\n"
-      "  4  another kalendrix has the reminders open\n"
-      "  128+N  ended by signal N\n";
-  return text;
+      "  XDG_STATE_HOME      --notify notes there what it showed today (default\n"
+      "                      ~/.local/state)\n"
+      "\n";
+  return text + exitStatusText();
 }
 
 std::string versionText() { return "kalendrix " KALENDRIX_VERSION "\n"; }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/platform.h"
+#include "store/record_table.h"
 #include "text/number_format.h"
 
 namespace dates {
@@ -69,8 +70,9 @@ DateValue todayDateValue() {
 }
 
 DateValue storedDateValue(std::string_view s) {
-  return dateValueOf(text::numericValue(s.substr(0, 4)), text::numericValue(s.substr(4, 2)),
-                     text::numericValue(s.substr(6, 2)));
+  return dateValueOf(text::numericValue(store::storedYear(s)),
+                     text::numericValue(store::storedMonth(s)),
+                     text::numericValue(store::storedDay(s)));
 }
 
 int daysFromToday(std::string_view stored) {
@@ -90,8 +92,8 @@ std::string longDateOf(DateValue v) {
 std::string longDateOfToday() { return longDateOf(todayDateValue()); }
 
 std::string displayDate(std::string_view s) {
-  std::string date(s.substr(4, 2));
-  date.append(1, '/').append(s.substr(6, 2)).append(1, '/').append(s.substr(0, 4));
+  std::string date(store::storedMonth(s));
+  date.append(1, '/').append(store::storedDay(s)).append(1, '/').append(store::storedYear(s));
   return date;
 }
 

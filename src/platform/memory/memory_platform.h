@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,13 +23,6 @@ struct ProgramEnded {
 };
 // Thrown by readKey when the script has run out of keys.
 struct KeysExhausted {};
-
-// Keys in the program's form.
-inline const std::string esc{"\x1b"}, enter{"\r"}, tab{"\t"}, backspace{"\b"}, ctrlD{"\x04"};
-inline std::string ext(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
-inline const std::string f1 = ext(59), f2 = ext(60), f9 = ext(67), f10 = ext(68), home = ext(71),
-                         up = ext(72), left = ext(75), right = ext(77), end = ext(79),
-                         down = ext(80), insert = ext(82), del = ext(83), shiftTab = ext(15);
 
 struct State {
   Grid grid;
@@ -60,6 +54,18 @@ struct State {
   std::function<void(std::string_view)> onPrinterSend;  // runs before each send
   // Runs after each writeText, to see what a screen draws between key waits.
   std::function<void(int row, int column, std::string_view cp437)> onWrite;
+  // Relative paths are taken from here by absolutePath.
+  std::string workingDirectory = "/home/user";
+  std::set<std::string> privateDirectories;  // made by makePrivateDirectory
+  // Why makePrivateDirectory refuses a path; none when absent.
+  std::map<std::string, std::string> directoryProblems;
+  // The notification service: what it reports, and why it cannot be used
+  // (when set, asking it and showing throw NotificationError with it).
+  std::vector<std::string> notificationCapabilities{"body", "body-markup"};
+  std::string notificationServiceProblem;
+  std::string showProblem;  // only showing fails, with this reason
+  int capabilityQueries = 0;
+  std::vector<Notification> notifications;  // shown, in order
 };
 
 State& state();
@@ -86,4 +92,10 @@ namespace platform {
 inline bool operator==(const Tone& a, const Tone& b) {
   return a.hertz == b.hertz && a.ticks == b.ticks;
 }
+
+// Key scripts: named keys and typed text joined into one string of keys.
+inline std::string operator+(const Key& a, const std::string& b) { return a.text() + b; }
+inline std::string operator+(const std::string& a, const Key& b) { return a + b.text(); }
+inline std::string operator+(const Key& a, const Key& b) { return a.text() + b.text(); }
+inline bool operator==(const std::string& key, const Key& named) { return key == named.text(); }
 }  // namespace platform
