@@ -185,6 +185,23 @@ TEST_F(DataFileTest, DamagedFileEndsWithStatusTwoNamingTheLineAndIsLeftAlone) {
   }
 }
 
+// Wherever the event has one, a control character or DEL makes the record
+// invalid; every other byte, 128 to 255 too, is fine.
+TEST_F(DataFileTest, AControlCharacterAnywhereInTheEventIsFound) {
+  const std::string event40 = "Forty characters of event, then the end.";
+  ASSERT_EQ(event40.size(), 40u);
+  for (std::size_t length : {1u, 7u, 8u, 9u, 16u, 40u})
+    for (std::size_t at = 0; at < length; ++at)
+      for (int b = 0; b < 256; ++b) {
+        std::string event = event40.substr(0, length);
+        event[at] = static_cast<char>(b);
+        const std::string problem = store::recordProblem("19970315" + event + "O005");
+        const bool control = b < 32 || b == 127;
+        ASSERT_EQ(problem, control ? "a record holds a control character" : "")
+            << "byte " << b << " at " << at << " of " << length;
+      }
+}
+
 TEST_F(DataFileTest, EmptyLinesAfterTheRecordsAreFine) {
   file() = "1\r\n\"19970315AO005\"\r\n\r\n\r\n";
   store::loadRecords();

@@ -32,13 +32,15 @@ class OpenFile {
                   " bytes, more than such a file can hold");
 }
 
-// A FIFO, a device or a directory is no file to read whole.
-void requireRegularFile(int fd, std::size_t limit) {
+// The file's length; a FIFO, a device or a directory is no file to read
+// whole.
+std::size_t regularFileSize(int fd, std::size_t limit) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) failWith(errno);
   if (S_ISDIR(st.st_mode)) failWith(EISDIR);
   if (!S_ISREG(st.st_mode)) throw FileError("it is not a regular file");
   if (static_cast<unsigned long long>(st.st_size) > limit) tooLarge(limit);
+  return static_cast<std::size_t>(st.st_size);
 }
 
 }  // namespace
@@ -48,6 +50,9 @@ bool pathExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+// Read straight into the string, sized from the file's length (one byte
+// over, so the end shows without growing); a file that grows meanwhile is
+// read on, to one byte past the limit.
 std::string readFileBytes(const std::string& path, std::size_t limit) {
   // Past the links resolveLinks let through, none is followed: one planted
   // since fails the open.
@@ -55,18 +60,22 @@ std::string readFileBytes(const std::string& path, std::size_t limit) {
       ::open(resolveLinks(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) failWith(errno);
   OpenFile file(fd);
-  requireRegularFile(fd, limit);
-  std::string bytes;
-  char buffer[65536];
-  while (bytes.size() <= limit) {
-    const std::size_t room = std::min(sizeof buffer, limit + 1 - bytes.size());
-    const ssize_t n = ::read(fd, buffer, room);
+  const std::size_t size = regularFileSize(fd, limit);
+  std::string bytes(std::min(size, limit) + 1, '\0');
+  std::size_t used = 0;
+  for (;;) {
+    if (used == bytes.size()) {
+      if (used > limit) tooLarge(limit);  // it grew after the check
+      bytes.resize(std::min(2 * used, limit + 1));
+    }
+    const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) failWith(errno);
-    if (n == 0) return bytes;
-    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (n == 0) break;
+    used += static_cast<std::size_t>(n);
   }
-  tooLarge(limit);  // it grew after the check
+  bytes.resize(used);
+  return bytes;
 }
 
 }  // namespace platform
