@@ -20,6 +20,7 @@
 #include "platform/posix/terminal_colours.h"
 #include "platform/real/curses_api.h"
 #include "platform/real/signals.h"
+#include "platform/real/terminal_output.h"
 #include "platform/real/terminfo.h"
 #include "text/cp437.h"
 #include "text/printable.h"
@@ -69,8 +70,11 @@ struct Session {
   int stopsServed = 0, continuesServed = 0;  // job signals acted on so far
 };
 
+bool sessionMade = false;
+
 Session& session() {
   static Session s;
+  sessionMade = true;
   return s;
 }
 
@@ -228,7 +232,9 @@ void turnOffFlowControl() {
 }  // namespace
 
 Grid& grid() { return session().grid; }
-bool terminalStarted() { return session().started; }
+// Asked on the way out of runs that never drew: no session (two grids) is
+// made just to say no.
+bool terminalStarted() { return sessionMade && session().started; }
 
 void startTerminal() {
   auto& s = session();
@@ -266,6 +272,7 @@ void startTerminal() {
 void drawNow() {
   auto& s = session();
   if (!s.started) return;
+  const HeldOutput wholeFrame(fileno(stdout));
   s.lastDraw = Clock::now();
   if (screenTooSmall()) return drawSizeMessage();
   if (s.messageRows >= 0) {
