@@ -80,9 +80,22 @@ std::string readWholeFile(const std::string& name);  // throws FileError
 void replaceWholeFile(const std::string& name, std::string_view bytes);
 // Removes the temporary files an interrupted replace of the file left behind.
 void removeStaleTemporaryFiles(const std::string& name);
+// A file the user names (the calendar to import), or standard input for
+// "-", whole. More than limit bytes is refused. Throws FileError.
+std::string readUserInput(const std::string& path, std::size_t limit);
 // Why a data file cannot live at this path (it names a directory, its
 // directory does not exist); empty when it can. Creates nothing.
 std::string dataFilePathProblem(const std::string& name);
+
+// ---- shared libraries, loaded when first needed ----------------------------------
+
+struct LibraryError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+// The address of the function name in the shared library soname, loaded at
+// its first use and kept for the run. Throws LibraryError when either is
+// missing.
+void* libraryFunction(const char* soname, const char* name);
 
 // ---- sharing the reminders between runs ---------------------------------------
 
@@ -102,6 +115,8 @@ void unlockDataFile();
 bool hasTerminal();
 // Writes the bytes to standard output unchanged. Throws FileError.
 void writeStandardOutput(std::string_view bytes);
+// Writes the bytes to standard error unchanged; a failure is ignored.
+void writeStandardError(std::string_view bytes);
 
 // ---- printer ------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "platform/memory/memory_platform.h"
 
+#include "platform/posix/shared_library.h"
 #include "text/cp437.h"
 
 namespace platform::mem {
@@ -91,6 +92,18 @@ void replaceWholeFile(const std::string& name, std::string_view bytes) {
   s.files[name] = std::string(bytes);
 }
 
+std::string readUserInput(const std::string& path, std::size_t limit) {
+  std::string bytes = path == "-" ? state().standardInput : readWholeFile(path);
+  if (bytes.size() > limit) throw FileError("it is too large");
+  return bytes;
+}
+
+void* libraryFunction(const char* soname, const char* name) {
+  if (state().missingLibraries.count(soname))
+    throw LibraryError(std::string(soname) + " cannot be loaded: no such file");
+  return loadLibraryFunction(soname, name);
+}
+
 // The map never has leftovers; the count shows when start-up tidies.
 void removeStaleTemporaryFiles(const std::string&) { ++state().staleRemovals; }
 
@@ -116,6 +129,7 @@ void unlockDataFile() { state().lockHeld = false; }
 
 bool hasTerminal() { return state().terminal; }
 void writeStandardOutput(std::string_view bytes) { state().standardOutput += bytes; }
+void writeStandardError(std::string_view bytes) { state().standardError += bytes; }
 
 void openPrintJob() {
   auto& s = state();

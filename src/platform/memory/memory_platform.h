@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,10 @@ struct State {
   int staleRemovals = 0;  // calls of removeStaleTemporaryFiles
   bool terminal = true;   // standard input and output are a terminal
   std::string standardOutput;
+  std::string standardError;
+  std::string standardInput;  // what readUserInput gives for "-"
+  // Libraries that libraryFunction reports missing; others load for real.
+  std::set<std::string> missingLibraries;
   std::map<std::string, std::string> environment;
   // Why a data file cannot live at a path (dataFilePathProblem); none when absent.
   std::map<std::string, std::string> pathProblems;
