@@ -15,25 +15,39 @@ namespace cli {
 
 namespace {
 
-enum OptionId { helpOption, versionOption, fileOption, dueOption, daysOption };
+enum OptionId {
+  helpOption,
+  versionOption,
+  fileOption,
+  dueOption,
+  daysOption,
+  exportOption,
+  importOption
+};
 
 struct OptionHelp {
   platform::OptionSpec spec;
-  const char* valueName;  // shown after "=" in the usage; null for a flag
+  const char* valueName;  // shown after the name in the usage; null for a flag
   const char* help;
 };
 
 // The one list of options: the parser, the usage text and the checks below
 // all read it.
-constexpr std::array<OptionHelp, 5> optionTable = {{
+constexpr std::array<OptionHelp, 7> optionTable = {{
     {{"file", 'f', true, fileOption},
-     "PATH",
+     "=PATH",
      "the data file (default: $KALENDRIX_FILE, else\nreminder.dat in the current directory)"},
     {{"due", 0, false, dueOption}, nullptr, "print the due reminders, one per line, and exit"},
     {{"days", 0, true, daysOption},
-     "N",
+     "=N",
      "with --due: every reminder due within N days (0 to\n999), in place of each one's own lead "
      "days"},
+    {{"export-ics", 0, false, exportOption, true},
+     " [FILE]",
+     "write the reminders as an iCalendar file (standard\noutput without FILE or with -) and exit"},
+    {{"import-ics", 0, true, importOption},
+     " FILE",
+     "add the events of an iCalendar file (- for standard\ninput) to the reminders and exit"},
     {{"help", 'h', false, helpOption}, nullptr, "show this help and exit"},
     {{"version", 'V', false, versionOption}, nullptr, "show the version and exit"},
 }};
@@ -64,19 +78,44 @@ std::string joined(const std::vector<std::string>& words) {
   return line;
 }
 
+// One run does one thing.
+std::string choose(Options& o, Command command) {
+  if (o.command != Command::fullScreen && o.command != command)
+    return "--due, --export-ics and --import-ics go one at a time";
+  o.command = command;
+  return {};
+}
+
 // Applies one parsed option; an error text when it cannot be taken.
 std::string take(Options& o, int id, const std::string& value, bool& help, bool& version) {
   switch (id) {
     case helpOption: help = true; break;
     case versionOption: version = true; break;
     case fileOption: o.dataFile = value; break;
-    case dueOption: o.command = Command::due; break;
+    case dueOption: return choose(o, Command::due);
+    case exportOption: o.calendar = value; return choose(o, Command::exportIcs);
+    case importOption: o.calendar = value; return choose(o, Command::importIcs);
     case daysOption:
       o.days = dayCount(value);
       if (!o.days) return "--days takes a whole number of days from 0 to 999, not '" + value + "'";
       break;
   }
   return {};
+}
+
+// "--export-ics FILE" as well as "--export-ics=FILE"; the other commands
+// for scripts take no words.
+Options withWords(Options o, std::vector<std::string> words) {
+  if (o.command == Command::exportIcs && o.calendar.empty() && words.size() == 1) {
+    o.calendar = words.front();
+    words.clear();
+  }
+  const bool calendarCommand = o.command == Command::exportIcs || o.command == Command::importIcs;
+  if (calendarCommand && !words.empty())
+    return refused("unexpected argument '" + words.front() + "' after --" +
+                   (o.command == Command::exportIcs ? "export-ics FILE" : "import-ics FILE"));
+  o.words = joined(words);
+  return o;
 }
 
 }  // namespace
@@ -101,8 +140,7 @@ Options parseOptions(int argc, char** argv) {
     return refused("--days goes with --due");
   else if (o.command == Command::due && !parsed.words.empty())
     return refused("unexpected argument '" + parsed.words.front() + "' after --due");
-  o.words = joined(parsed.words);
-  return o;
+  return withWords(std::move(o), parsed.words);
 }
 
 std::string chosenDataFile(const Options& options) {
@@ -122,14 +160,22 @@ std::string usageText() {
       "  kalendrix --due      one line per due reminder, for scripts: the date\n"
       "                       (YYYY-MM-DD), when (Today, Tomorrow, N days) and the\n"
       "                       event, separated by tabs (cut -f3, awk -F'\\t')\n"
+      "  kalendrix --export-ics [FILE]\n"
+      "                       the reminders as iCalendar, for a phone or a shared\n"
+      "                       calendar (Google, Apple, Outlook, Thunderbird)\n"
+      "  kalendrix --import-ics FILE\n"
+      "                       the events of an iCalendar file as reminders; each\n"
+      "                       event that cannot be kept exactly is named on\n"
+      "                       standard error and left out\n"
       "\n"
       "Options:\n";
   for (const auto& o : optionTable) {
     std::string left =
         o.spec.shortName ? std::string("  -") + o.spec.shortName + ", --" : std::string("      --");
     left += o.spec.name;
-    if (o.valueName) left += std::string("=") + o.valueName;
-    left.resize(std::max<std::size_t>(left.size() + 2, 22), ' ');
+    if (o.valueName) left += o.valueName;
+    // A long option starts its help on the next line.
+    left += left.size() + 2 > 22 ? "\n" + std::string(22, ' ') : std::string(22 - left.size(), ' ');
     text += left;
     for (char c : std::string_view(o.help))
       text += c == '\n' ? "\n" + std::string(22, ' ') : std::string(1, c);
@@ -144,9 +190,13 @@ std::string usageText() {
       "\n"
       "Exit status:\n"
       "  0  done; with --due, at least one reminder is due\n"
-      "  1  with --due, no reminder is due; the terminal (TERM) is unknown\n"
-      "  2  an unknown option; a damaged data file; the menu without a terminal\n"
-      "  3  the data file cannot be created, read or written\n"
+      "  1  with --due, no reminder is due; with --import-ics, events were\n"
+      "     skipped, or too many for 1000 reminders (then none were added);\n"
+      "     the terminal (TERM) is unknown\n"
+      "  2  an unknown option; a damaged data file; the menu without a terminal;\n"
+      "     with --import-ics, a file that is not iCalendar\n"
+      "  3  the data file, or the file to export to or import, cannot be\n"
+      "     created, read or written\n"
       "  4  another kalendrix has the reminders open\n"
       "  128+N  ended by signal N\n";
   return text;

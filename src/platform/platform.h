@@ -55,6 +55,8 @@ struct OptionSpec {
   char shortName;        // 0 when it has none
   bool takesValue;
   int id;                // what parseArguments reports for it
+  // With takesValue false: a value may follow after "=" ("--name=value").
+  bool valueOptional = false;
 };
 struct ParsedArguments {
   std::vector<std::pair<int, std::string>> options;  // id and value, in order

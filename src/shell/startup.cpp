@@ -6,6 +6,7 @@
 #include "cli/read_only.h"
 #include "dates/calendar.h"
 #include "dates/recurrence.h"
+#include "interop/calendar_commands.h"
 #include "lists/print_list.h"
 #include "lists/show_list.h"
 #include "platform/platform.h"
@@ -117,6 +118,8 @@ void runProgram(const cli::Options& options) {
   useDataFile(options);
   dates::fillCalendarTables();
   if (options.command == cli::Command::due) cli::runDueList(options.days);
+  if (options.command == cli::Command::exportIcs) interop::runExport(options.calendar);
+  if (options.command == cli::Command::importIcs) interop::runImport(options.calendar);
   runFullScreen(options.words);
 }
 
