@@ -51,7 +51,8 @@ ImportResult readCalendar(const std::string& path) {
   }
   ImportResult result;
   try {
-    result = importCalendar(text, dates::todayAsStoredDate());
+    const std::string today = dates::todayAsStoredDate();
+    platform::withQuietStandardError([&] { result = importCalendar(text, today); });
   } catch (const platform::LibraryError& e) {
     fail(fileErrorStatus, std::string("cannot import: ") + e.what());
   }

@@ -83,8 +83,8 @@ std::string cyclePlace(std::string_view record) {
   const long days = static_cast<long>(effectiveDate(record));
   switch (store::typeCode(record)) {
     case 'D': return "";
-    case 'W': return std::to_string(days % 7);
-    case 'B': return std::to_string(days % 14);
+    case 'W': return std::to_string((days % 7 + 7) % 7);  // days before 1970 are negative
+    case 'B': return std::to_string((days % 14 + 14) % 14);
     case 'M': return std::to_string(storedDay(record));
     case 'Q':
       return std::to_string(storedMonth(record) % 3) + "/" + std::to_string(storedDay(record));

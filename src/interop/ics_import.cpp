@@ -34,7 +34,6 @@ bool containsWord(std::string_view text, std::string_view word) {
 
 // Why the text cannot be a calendar, before libical is asked.
 std::string shapeProblem(std::string_view text) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   text.remove_prefix(std::min(text.find_first_not_of(" \t\r\n"), text.size()));
   if (text.find('\0') != std::string_view::npos) return "it holds binary data";
   if (!startsWithWord(text, "BEGIN:VCALENDAR")) return "it does not begin with BEGIN:VCALENDAR";
@@ -122,6 +121,7 @@ dates::DateValue dateOfStored(std::string_view stored) {
 }  // namespace
 
 ImportResult importCalendar(std::string_view text, std::string_view today) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte-order mark
   ImportResult none;
   none.problem = shapeProblem(text);
   if (!none.problem.empty()) return none;

@@ -3,6 +3,7 @@
 // in-memory one for tests. Nothing outside src/platform/ talks to the system.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -119,6 +120,9 @@ bool hasTerminal();
 void writeStandardOutput(std::string_view bytes);
 // Writes the bytes to standard error unchanged; a failure is ignored.
 void writeStandardError(std::string_view bytes);
+// Runs work with standard error sent nowhere, for a library that prints
+// warnings of its own there (libical's parser does).
+void withQuietStandardError(const std::function<void()>& work);
 
 // ---- printer ------------------------------------------------------------------
 

@@ -130,6 +130,7 @@ void unlockDataFile() { state().lockHeld = false; }
 bool hasTerminal() { return state().terminal; }
 void writeStandardOutput(std::string_view bytes) { state().standardOutput += bytes; }
 void writeStandardError(std::string_view bytes) { state().standardError += bytes; }
+void withQuietStandardError(const std::function<void()>& work) { work(); }
 
 void openPrintJob() {
   auto& s = state();

@@ -1,8 +1,10 @@
 // Files the user names, standard error, and the libraries loaded on demand,
 // through the POSIX helpers.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/platform.h"
 #include "platform/posix/shared_library.h"
@@ -21,6 +23,30 @@ void writeStandardError(std::string_view bytes) {
     if (n <= 0) return;  // nowhere left to report to
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+}
+
+namespace {
+
+// Puts standard error back however the work ends.
+struct SavedStandardError {
+  int saved = ::dup(STDERR_FILENO);
+  ~SavedStandardError() {
+    std::fflush(stderr);
+    if (saved < 0) return;
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+  }
+};
+
+}  // namespace
+
+void withQuietStandardError(const std::function<void()>& work) {
+  std::fflush(stderr);
+  SavedStandardError restore;
+  const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (restore.saved >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
+  if (nowhere >= 0) ::close(nowhere);
+  work();
 }
 
 void* libraryFunction(const char* soname, const char* name) {
