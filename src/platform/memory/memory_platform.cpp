@@ -98,9 +98,8 @@ std::string readUserInput(const std::string& path, std::size_t limit) {
   return bytes;
 }
 
+// The real loader: the importer's tests run against the real libical.
 void* libraryFunction(const char* soname, const char* name) {
-  if (state().missingLibraries.count(soname))
-    throw LibraryError(std::string(soname) + " cannot be loaded: no such file");
   return loadLibraryFunction(soname, name);
 }
 

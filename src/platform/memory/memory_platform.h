@@ -6,7 +6,6 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,8 +56,6 @@ struct State {
   std::string standardOutput;
   std::string standardError;
   std::string standardInput;  // what readUserInput gives for "-"
-  // Libraries that libraryFunction reports missing; others load for real.
-  std::set<std::string> missingLibraries;
   std::map<std::string, std::string> environment;
   // Why a data file cannot live at a path (dataFilePathProblem); none when absent.
   std::map<std::string, std::string> pathProblems;
