@@ -148,28 +148,32 @@ def calcurse_export(directory):
     return result.stdout
 
 
-def from_calcurse(directory):
-    text = calcurse_export(directory)
-    result = kalendrix(directory, "2025-03-01", "--file", "cc.dat", "--import-ics", "-",
+def imports_as(directory, what, text, reports, records):
+    """Imports text on 2025-03-01 into a fresh file: status 1, exactly these
+    reports on standard error, exactly these records."""
+    result = kalendrix(directory, "2025-03-01", "--file", "in.dat", "--import-ics", "-",
                        stdin=text)
-    check(result.returncode == 1, "calcurse import: status %d %r" % (result.returncode,
-                                                                     result.stderr))
+    check(result.returncode == 1, "%s: status %d %r" % (what, result.returncode, result.stderr))
+    got = result.stderr.decode()
+    check(got == "".join("kalendrix: skipped %s\n" % r for r in reports),
+          "%s reports:\n%s" % (what, got))
+    with open(os.path.join(directory, "in.dat"), "rb") as f:
+        data = f.read()
+    check(data == data_file(records), "%s reminders: %r" % (what, data))
+    print("%s: %d reminders, %d reports, status 1" % (what, len(records), len(reports)))
+
+
+def from_calcurse(directory):
     # calcurse's monthly rule on the 31st skips the shorter months; the M type
     # falls on their last day instead.
-    want_stderr = (
-        'kalendrix: skipped "Choir" (2025-03-12): it has exceptions (EXDATE or EXRULE)\n'
-        'kalendrix: skipped "Rent" (2025-03-31): no reminder type repeats exactly as its rule '
-        'does (FREQ=MONTHLY)\n'
-        'kalendrix: skipped "Course" (2025-04-01): its rule ends on a date (UNTIL)\n'
-        'kalendrix: skipped "Passed party" (2025-02-01): it happened once and has passed\n'
-        'kalendrix: skipped to-do "Buy milk": only events become reminders\n')
-    check(result.stderr.decode() == want_stderr, "calcurse reports:\n%s" % result.stderr.decode())
-    with open(os.path.join(directory, "cc.dat"), "rb") as f:
-        check(f.read() == data_file(["20250301PillsD000", "20250310TrashW000",
-                                     "20250315Pay taxesA000", "20250317YardB000",
-                                     "20250320DentistO000"]),
-              "calcurse reminders")
-    print("calcurse --export: 5 reminders, 5 reports, status 1")
+    imports_as(directory, "calcurse --export", calcurse_export(directory), [
+        '"Choir" (2025-03-12): it has exceptions (EXDATE or EXRULE)',
+        '"Rent" (2025-03-31): no reminder type repeats exactly as its rule does (FREQ=MONTHLY)',
+        '"Course" (2025-04-01): its rule ends on a date (UNTIL)',
+        '"Passed party" (2025-02-01): it happened once and has passed',
+        'to-do "Buy milk": only events become reminders',
+    ], ["20250301PillsD000", "20250310TrashW000", "20250315Pay taxesA000", "20250317YardB000",
+        "20250320DentistO000"])
 
 
 # In the shape of a calendar service's export: its own time zone blocks,
@@ -305,28 +309,17 @@ def from_service(directory):
     # CRLF line ends, and one fold inside the three octets of "…".
     text = SERVICE_CALENDAR.encode().replace(b"\n", b"\r\n")
     text = text.replace("mitbringen…".encode(), b"mitbringen\xe2\r\n \x80\xa6")
-    result = kalendrix(directory, "2025-03-01", "--file", "svc.dat", "--import-ics", "-",
-                       stdin=text)
-    check(result.returncode == 1, "service import: status %d %r" % (result.returncode,
-                                                                    result.stderr))
-    want_stderr = (
-        'kalendrix: skipped "Book club" (2025-03-11): it repeats on weekdays no reminder type '
-        'follows (FREQ=MONTHLY;BYDAY=2TU)\n'
-        'kalendrix: skipped "Standup" (2025-03-03): one of its dates was changed or moved '
-        '(RECURRENCE-ID)\n'
-        'kalendrix: skipped "Standup" (2025-03-18): it changes one date of a repeating event\n'
-        'kalendrix: skipped "Course" (2025-03-10): its rule ends after 5 times\n'
-        'kalendrix: skipped "New Year\'s party photos" (2025-01-15): it happened once and has '
-        'passed\n'
-        'kalendrix: skipped "Cancelled trip": it is cancelled\n')
-    check(result.stderr.decode() == want_stderr, "service reports:\n%s" % result.stderr.decode())
-    with open(os.path.join(directory, "svc.dat"), "rb") as f:
-        got = f.read()
     # 00:30 in Berlin is the evening before in UTC, the zone of this test.
-    check(got == data_file(["20250304Late call to TokyoO001", "20250304ChoirW001",
-                            "20250503Grossmutters Geburtstag - Kuchen bestellA007"]),
-          "service reminders: %r" % got)
-    print("a calendar service's shape: 3 reminders, 6 reports, status 1")
+    imports_as(directory, "a calendar service's shape", text, [
+        '"Book club" (2025-03-11): it repeats on weekdays no reminder type follows '
+        '(FREQ=MONTHLY;BYDAY=2TU)',
+        '"Standup" (2025-03-03): one of its dates was changed or moved (RECURRENCE-ID)',
+        '"Standup" (2025-03-18): it changes one date of a repeating event',
+        '"Course" (2025-03-10): its rule ends after 5 times',
+        '"New Year\'s party photos" (2025-01-15): it happened once and has passed',
+        '"Cancelled trip": it is cancelled',
+    ], ["20250304Late call to TokyoO001", "20250304ChoirW001",
+        "20250503Grossmutters Geburtstag - Kuchen bestellA007"])
 
 
 def main():
