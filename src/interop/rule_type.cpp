@@ -13,8 +13,11 @@ namespace interop {
 
 namespace {
 
-// Long enough for every month length and leap year to come round.
-constexpr double windowDays = 5 * 366;
+// How far the dates are compared: for month steps long enough for every
+// month length and leap year to come round; for day steps a year, in which
+// both zones' daylight saving comes round (a time near midnight may fall on
+// another local date then).
+double windowDays(char type) { return type == 'D' || type == 'W' || type == 'B' ? 400 : 5 * 366; }
 
 int count(const short* values, int size) {
   int n = 0;
@@ -133,6 +136,7 @@ std::string_view unsupportedPart(const icalrecurrencetype& rule, const icaltimet
 // first instance must be the start itself.
 void compareDates(const icalrecurrencetype& rule, const icaltimetype& start, const Start& s,
                   std::vector<Candidate>& all) {
+  if (all.empty()) return;
   icalrecur_iterator* it = ical().icalrecur_iterator_new(rule, start);
   if (!it) {
     for (auto& c : all) c.fits = false;
@@ -143,7 +147,7 @@ void compareDates(const icalrecurrencetype& rule, const icaltimetype& start, con
   for (icaltimetype t = ical().icalrecur_iterator_next(it); !ical().icaltime_is_null_time(t);
        t = ical().icalrecur_iterator_next(it), ++k) {
     const dates::DateValue day = localDateOf(t);
-    if (day > s.day + windowDays) {
+    if (day > s.day + windowDays(all.front().type)) {
       coveredWindow = true;
       break;
     }
