@@ -12,7 +12,6 @@
 #include "screens/screen_kit.h"
 #include "shell/shared_state.h"
 #include "store/record_table.h"
-#include "store/sort.h"
 
 namespace {
 
@@ -61,7 +60,7 @@ void BM_SortByDate1000Reversed(benchmark::State& state) {
     state.PauseTiming();
     load(table);
     state.ResumeTiming();
-    store::sortByDate();
+    screens::sortByDate();
   }
 }
 BENCHMARK(BM_SortByDate1000Reversed)->Unit(benchmark::kMicrosecond);

@@ -4,10 +4,9 @@ set(CURSES_NEED_WIDE TRUE)
 set(CURSES_NEED_NCURSES TRUE)
 find_package(Curses REQUIRED)
 
-file(GLOB REAL_SOURCES CONFIGURE_DEPENDS src/platform/real/*.cpp)
-add_library(kalendrix_platform_real STATIC ${REAL_SOURCES})
+kalendrix_layer(platform_real FOLDER platform/real DEPENDS posix text)
 target_include_directories(kalendrix_platform_real PRIVATE ${CURSES_INCLUDE_DIRS})
-target_link_libraries(kalendrix_platform_real PUBLIC kalendrix_core kalendrix_posix ${CURSES_LIBRARIES})
+target_link_libraries(kalendrix_platform_real PUBLIC ${CURSES_LIBRARIES})
 
 # Tones through ALSA when its development files are there; without them the
 # speaker only rings the terminal bell.

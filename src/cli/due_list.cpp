@@ -2,6 +2,7 @@
 
 #include "cli/read_only.h"
 #include "dates/recurrence.h"
+#include "platform/exit_status.h"
 #include "platform/platform.h"
 #include "store/data_file.h"
 #include "store/record_table.h"
@@ -12,8 +13,8 @@ namespace cli {
 namespace {
 
 std::string isoDate(std::string_view stored) {
-  return std::string(stored.substr(0, 4)) + "-" + std::string(stored.substr(4, 2)) + "-" +
-         std::string(stored.substr(6, 2));
+  return std::string(store::storedYear(stored)) + "-" + std::string(store::storedMonth(stored)) +
+         "-" + std::string(store::storedDay(stored));
 }
 
 // The list's twelve-character Occurs text without its alignment.
@@ -53,10 +54,10 @@ void runDueList(std::optional<int> days) {
   try {
     platform::writeStandardOutput(dueLines(due));
   } catch (const platform::FileError& e) {
-    platform::endProgram(store::fileFailureStatus,
+    platform::endProgram(platform::Exit::fileFailure,
                          std::string("kalendrix: cannot write the due list: ") + e.what());
   }
-  platform::endProgram(due.empty() ? 1 : 0);
+  platform::endProgram(due.empty() ? platform::Exit::nothingDue : platform::Exit::normal);
 }
 
 }  // namespace cli

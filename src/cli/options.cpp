@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "platform/exit_status.h"
 #include "platform/platform.h"
 #include "store/record_table.h"
 
@@ -118,6 +119,44 @@ Options withWords(Options o, std::vector<std::string> words) {
   return o;
 }
 
+// The words in lines of at most width columns, every line but the first
+// after indent blanks.
+std::string filled(std::string_view words, std::size_t indent, std::size_t width) {
+  std::string out;
+  std::size_t column = indent;
+  for (std::size_t start = 0; start < words.size();) {
+    const std::size_t end = std::min(words.find(' ', start), words.size());
+    const std::size_t length = end - start;
+    if (column > indent && column + 1 + length > width) {
+      out += "\n" + std::string(indent, ' ');
+      column = indent;
+    } else if (column > indent) {
+      out += ' ';
+      ++column;
+    }
+    out += words.substr(start, length);
+    column += length;
+    start = end + 1;
+  }
+  return out;
+}
+
+// One paragraph a status, from the table the manual page is written from.
+std::string exitStatusText() {
+  constexpr std::size_t indent = 9, width = 79;
+  std::string text = "Exit status:\n";
+  const auto& rows = platform::exitStatuses;
+  for (std::size_t i = 0; i < rows.size();) {
+    std::string line = "  " + std::to_string(rows[i].status) + (rows[i].plusSignal ? "+N" : "");
+    line.resize(indent, ' ');
+    std::string meanings(rows[i].meaning);
+    for (++i; i < rows.size() && rows[i].status == rows[i - 1].status; ++i)
+      meanings += "; " + std::string(rows[i].meaning);
+    text += line + filled(meanings, indent, width) + "\n";
+  }
+  return text;
+}
+
 }  // namespace
 
 Options parseOptions(int argc, char** argv) {
@@ -187,19 +226,8 @@ std::string usageText() {
       "  KALENDRIX_FILE      the data file when --file is not given\n"
       "  KALENDRIX_PRINTER   where F9 prints: a CUPS queue, or a file or device path\n"
       "  KALENDRIX_SOUND     tones, bell or off\n"
-      "\n"
-      "Exit status:\n"
-      "  0  done; with --due, at least one reminder is due\n"
-      "  1  with --due, no reminder is due; with --import-ics, events were\n"
-      "     skipped, or too many for 1000 reminders (then none were added);\n"
-      "     the terminal (TERM) is unknown\n"
-      "  2  an unknown option; a damaged data file; the menu without a terminal;\n"
-      "     with --import-ics, a file that is not iCalendar\n"
-      "  3  the data file, or the file to export to or import, cannot be\n"
-      "     created, read or written\n"
-      "  4  another kalendrix has the reminders open\n"
-      "  128+N  ended by signal N\n";
-  return text;
+      "\n";
+  return text + exitStatusText();
 }
 
 std::string versionText() { return "kalendrix " KALENDRIX_VERSION "\n"; }

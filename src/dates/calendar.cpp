@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/platform.h"
+#include "store/record_table.h"
 #include "text/number_format.h"
 
 namespace dates {
@@ -53,8 +54,9 @@ bool isLeapYear(int year) { return year % 4 == 0; }
 DateValue todayDateValue() { return dateValueOfText(platform::todayText()); }
 
 DateValue storedDateValue(std::string_view s) {
-  return dateValueOf(text::numericValue(s.substr(0, 4)), text::numericValue(s.substr(4, 2)),
-                     text::numericValue(s.substr(6, 2)));
+  return dateValueOf(text::numericValue(store::storedYear(s)),
+                     text::numericValue(store::storedMonth(s)),
+                     text::numericValue(store::storedDay(s)));
 }
 
 int daysFromToday(std::string_view stored) {
@@ -74,8 +76,8 @@ std::string longDateOf(DateValue v) {
 std::string longDateOfToday() { return longDateOf(todayDateValue()); }
 
 std::string displayDate(std::string_view s) {
-  return std::string(s.substr(4, 2)) + "/" + std::string(s.substr(6, 2)) + "/" +
-         std::string(s.substr(0, 4));
+  return std::string(store::storedMonth(s)) + "/" + std::string(store::storedDay(s)) + "/" +
+         std::string(store::storedYear(s));
 }
 
 }  // namespace dates

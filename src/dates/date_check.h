@@ -1,14 +1,24 @@
-// The date check of the reminder form: fields 1-3 against the calendar and,
-// when adding, against today.
+// The date check of the reminder form: a typed month, day and year against
+// the calendar and, when adding, against today. It decides only; the form
+// reads the fields and shows the warning.
 #pragma once
 
 #include <string_view>
 
 namespace dates {
 
-// Clears the warning area, then true when the date is accepted; on a
-// refusal the warning box stays on rows 22-24.
-bool checkEntryDate();
-void showDateWarning(std::string_view text);
+enum class DateVerdict {
+  accepted,
+  invalidMonth,
+  invalidDay,
+  invalidLeapDay,
+  yearOutOfRange,
+  alreadyPast,
+};
+
+// The first test the date fails, in the order month, day of month, leap
+// day, year range (1901-2075) and, when adding, a date before today
+// (todayStored is YYYYMMDD).
+DateVerdict checkEntryDate(int month, int day, int year, bool adding, std::string_view todayStored);
 
 }  // namespace dates

@@ -11,8 +11,8 @@ namespace dates {
 
 namespace {
 
-int yearField(std::string_view r) { return text::numericValue(r.substr(0, 4)); }
-int monthField(std::string_view r) { return text::numericValue(r.substr(4, 2)); }
+int yearField(std::string_view r) { return text::numericValue(store::storedYear(r)); }
+int monthField(std::string_view r) { return text::numericValue(store::storedMonth(r)); }
 
 bool isMonthly(char type) { return type == 'M' || type == 'Q' || type == 'S'; }
 
@@ -21,7 +21,7 @@ bool isMonthly(char type) { return type == 'M' || type == 'Q' || type == 'S'; }
 std::string_view effectiveDay(std::string_view record) {
   const char type = store::typeCode(record);
   const int year = yearField(record), month = monthField(record);
-  const std::string_view day = record.substr(6, 2);
+  const std::string_view day = store::storedDay(record);
   if (isMonthly(type) && day > std::string_view(monthLengths[month]))
     return month == 2 && isLeapYear(year) ? monthLengths[0] : monthLengths[month];
   if (type == 'A' && month == 2 && day == "29" && !isLeapYear(year)) return monthLengths[2];
@@ -37,7 +37,7 @@ DateValue effectiveDateValue(std::string_view record) {
 
 std::string effectiveRecord(std::string_view record) {
   std::string r(record);
-  r.replace(6, 2, effectiveDay(record));
+  r.replace(store::daySpan.at, store::daySpan.length, effectiveDay(record));
   return r;
 }
 
@@ -72,15 +72,15 @@ bool isBefore(std::string_view record, const Today& today) {
   return effectiveDateValue(record) < today.value;
 }
 
-// Writes value zero-padded into width characters from position at.
-void putDigits(std::string& record, std::size_t at, int width, int value) {
-  for (int i = width - 1; i >= 0; --i, value /= 10)
-    record[at + i] = static_cast<char>('0' + value % 10);
+// Writes value zero-padded into the span, in the record itself.
+void putDigits(std::string& record, store::RecordSpan span, int value) {
+  for (std::size_t i = span.length; i-- > 0; value /= 10)
+    record[span.at + i] = static_cast<char>('0' + value % 10);
 }
 
 void putYearMonth(std::string& record, int months) {
-  putDigits(record, 0, 4, months / 12);
-  putDigits(record, 4, 2, months % 12 + 1);
+  putDigits(record, store::yearSpan, months / 12);
+  putDigits(record, store::monthSpan, months % 12 + 1);
 }
 
 // To the first date on or after today a whole number of periods on.
@@ -88,9 +88,9 @@ void stepDays(std::string& record, int period, const Today& today) {
   const DateValue stored = storedDateValue(record);
   const long behind = static_cast<long>(today.value - stored);
   const DateValue next = stored + static_cast<double>((behind + period - 1) / period * period);
-  putDigits(record, 0, 4, yearOf(next));
-  putDigits(record, 4, 2, monthOf(next));
-  putDigits(record, 6, 2, dayOf(next));
+  putDigits(record, store::yearSpan, yearOf(next));
+  putDigits(record, store::monthSpan, monthOf(next));
+  putDigits(record, store::daySpan, dayOf(next));
 }
 
 // Whole periods of months to reach today's month, then one more when the
@@ -108,7 +108,7 @@ bool bringForward(std::string& record, const Today& today) {
   if (std::string_view("DWBMQSA").find(type) == std::string_view::npos) return false;
   if (!isBefore(record, today)) return false;
   switch (type) {
-    case 'D': record.replace(0, 8, today.stored); break;
+    case 'D': record.replace(store::dateSpan.at, store::dateSpan.length, today.stored); break;
     case 'W': stepDays(record, 7, today); break;
     case 'B': stepDays(record, 14, today); break;
     case 'M': stepMonths(record, 1, today); break;

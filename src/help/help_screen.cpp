@@ -39,8 +39,6 @@ void drawFrame(const HelpTopic& topic, const std::string& titleText, int titleCo
   writeAt(25, 72, "║"_cp);
 }
 
-bool isEsc(const std::string& key) { return key.size() == 1 && key[0] == 27; }
-
 // A plain key naming a topic; extended keys never do.
 const HelpTopic* topicOfPlainKey(const std::string& key) {
   return key.size() == 1 ? topicOfKey(key[0]) : nullptr;
@@ -71,7 +69,7 @@ void showHelp(std::string_view topic) {
   std::string previousKey = currentKey;  // the key that opened help
   for (;;) {
     waitForKey();
-    if (isEsc(currentKey)) return;
+    if (isCurrentKey(platform::keys::escape)) return;
     if (const HelpTopic* next = topicOfPlainKey(currentKey)) {
       if (currentKey != previousKey) drawHelpTopic(next->title);
     } else {

@@ -7,6 +7,7 @@
 #include "interop/ics_export.h"
 #include "interop/ics_import.h"
 #include "interop/merge.h"
+#include "platform/exit_status.h"
 #include "platform/platform.h"
 #include "store/data_file.h"
 #include "store/record_table.h"
@@ -15,7 +16,9 @@ namespace interop {
 
 namespace {
 
-[[noreturn]] void fail(int status, const std::string& message) {
+using platform::Exit;
+
+[[noreturn]] void fail(Exit status, const std::string& message) {
   platform::endProgram(status, "kalendrix: " + message);
 }
 
@@ -28,8 +31,8 @@ void writeCalendar(const std::string& path, const std::string& text) {
     else
       platform::replaceWholeFile(path, text);
   } catch (const platform::FileError& e) {
-    fail(fileErrorStatus, "cannot write the calendar to " +
-                              (path.empty() ? "standard output" : path) + ": " + e.what());
+    fail(Exit::fileFailure, "cannot write the calendar to " +
+                                (path.empty() ? "standard output" : path) + ": " + e.what());
   }
 }
 
@@ -37,7 +40,7 @@ void writeCalendar(const std::string& path, const std::string& text) {
 void takeLock() {
   std::string holder;
   if (!platform::lockDataFile(store::dataFileName, holder))
-    fail(inUseStatus, store::dataFileName + " is in use by another kalendrix, process " +
+    fail(Exit::inUse, store::dataFileName + " is in use by another kalendrix, process " +
                           (holder.empty() ? "unknown" : holder) + "; nothing was imported");
   platform::removeStaleTemporaryFiles(store::dataFileName);
 }
@@ -47,18 +50,18 @@ ImportResult readCalendar(const std::string& path) {
   try {
     text = platform::readUserInput(path, largestCalendar);
   } catch (const platform::FileError& e) {
-    fail(fileErrorStatus, "cannot read " + shownName(path) + ": " + e.what());
+    fail(Exit::fileFailure, "cannot read " + shownName(path) + ": " + e.what());
   }
   ImportResult result;
   try {
     const std::string today = dates::todayAsStoredDate();
     platform::withQuietStandardError([&] { result = importCalendar(text, today); });
   } catch (const platform::LibraryError& e) {
-    fail(fileErrorStatus, std::string("cannot import: ") + e.what());
+    fail(Exit::fileFailure, std::string("cannot import: ") + e.what());
   }
   if (!result.isCalendar)
-    fail(notCalendarStatus, shownName(path) + " is not an iCalendar file: " + result.problem +
-                                "; nothing was imported");
+    fail(Exit::notICalendar, shownName(path) + " is not an iCalendar file: " + result.problem +
+                                 "; nothing was imported");
   return result;
 }
 
@@ -72,7 +75,7 @@ void checkRoom(std::size_t adding, const ImportResult& result) {
   const std::size_t total = store::recordCount + adding;
   if (total <= static_cast<std::size_t>(store::maxRecords)) return;
   reportSkipped(result.skipped);
-  fail(someSkippedStatus,
+  fail(Exit::eventsSkipped,
        "importing would make " + std::to_string(total) + " reminders, more than " +
            std::to_string(store::maxRecords) + "; " + store::dataFileName + " has room for " +
            std::to_string(store::maxRecords - store::recordCount) + " more; nothing was imported");
@@ -92,7 +95,7 @@ void runExport(const std::string& path) {
   const std::vector<std::string> records(store::records.begin() + 1,
                                          store::records.begin() + 1 + store::recordCount);
   writeCalendar(path, exportCalendar(records, dates::todayAsStoredDate()));
-  platform::endProgram(0);
+  platform::endProgram(Exit::normal);
 }
 
 void runImport(const std::string& path) {
@@ -109,7 +112,7 @@ void runImport(const std::string& path) {
     platform::writeStandardOutput(summary(added, result.skipped.size()));
   } catch (const platform::FileError&) {
   }  // the reminders are saved: the summary is only news
-  platform::endProgram(result.skipped.empty() ? 0 : someSkippedStatus);
+  platform::endProgram(result.skipped.empty() ? Exit::normal : Exit::eventsSkipped);
 }
 
 }  // namespace interop

@@ -7,19 +7,12 @@
 
 namespace interop {
 
-// Exit statuses of an import.
-inline constexpr int someSkippedStatus = 1;  // also: nothing fitted in the table
-inline constexpr int notCalendarStatus = 2;
-inline constexpr int fileErrorStatus = 3;
-inline constexpr int inUseStatus = 4;
-
 // A calendar of a thousand reminders is well under a megabyte; a larger
 // file is read up to here, for calendars that carry years of history.
 inline constexpr std::size_t largestCalendar = 64 * 1024 * 1024;
 
 // Reads the data file without writing it, as --due does, and writes the
-// calendar to path, or to standard output for "" or "-". Status 0, or 3
-// when it cannot be written.
+// calendar to path, or to standard output for "" or "-".
 [[noreturn]] void runExport(const std::string& path);
 
 // Imports the calendar at path ("-": standard input) under the data file's

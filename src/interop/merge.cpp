@@ -5,6 +5,7 @@
 
 #include "dates/recurrence.h"
 #include "store/record_table.h"
+#include "store/sort.h"
 
 namespace interop {
 
@@ -55,6 +56,7 @@ NewRecords newRecords(const std::vector<std::string>& imported) {
 void addRecords(const std::vector<std::string>& records) {
   for (const auto& r : records) store::records[++store::recordCount] = r;
   dates::runStartupUpdate();  // nothing left to bring forward: it restores date order
+  store::sortByDate();        // as the add command leaves the table
 }
 
 }  // namespace interop

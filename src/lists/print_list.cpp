@@ -160,7 +160,7 @@ bool retryAfterFailure() {
   screens::useColours(blinkingAlert);
   screens::writeAt(23, screens::centredColumn(notReadyMessage), notReadyMessage);
   screens::waitForKey();
-  return screens::currentKey != "\x1b";
+  return !screens::isCurrentKey(platform::keys::escape);
 }
 
 }  // namespace

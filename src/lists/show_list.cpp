@@ -6,6 +6,7 @@
 #include "dates/recurrence.h"
 #include "help/help_screen.h"
 #include "lists/print_list.h"
+#include "platform/platform.h"
 #include "screens/file_empty_message.h"
 #include "screens/screen_kit.h"
 #include "store/record_table.h"
@@ -17,6 +18,7 @@ namespace lists {
 namespace {
 
 using namespace screens;
+namespace keys = platform::keys;
 
 constexpr int firstRecordRow = 4;
 constexpr int lastRecordRow = 21;
@@ -101,11 +103,6 @@ bool runPass() {
   return takeRedrawRequest();
 }
 
-bool isPlain(char c) { return currentKey.size() == 1 && currentKey[0] == c; }
-bool isExtended(int scan) {
-  return currentKey.size() == 2 && currentKey[0] == '\0' && keyCode == scan;
-}
-
 }  // namespace
 
 void resetListState() {
@@ -133,21 +130,22 @@ void pagePause() {
   for (;;) {
     waitForKey();
     keyCode = currentKey.empty() ? 0 : static_cast<unsigned char>(currentKey[0]);
-    if (keyCode == 0 && currentKey.size() > 1) keyCode = static_cast<unsigned char>(currentKey[1]);
-    if (isPlain(27)) {
+    if (keyCode == keys::extendedLead && currentKey.size() > 1)
+      keyCode = static_cast<unsigned char>(currentKey[1]);
+    if (isCurrentKey(keys::escape)) {
       quitRequest = true;
       return;
     }
-    if (isPlain('\r')) {
+    if (isCurrentKey(keys::enter)) {
       if (recordIndex > store::recordCount) quitRequest = true;
       return;
     }
-    if (isExtended(59)) {
+    if (isCurrentKey(keys::f1)) {
       redrawRequest = true;
       help::showHelp(screenTitle);
       return;
     }
-    if (isExtended(67)) {
+    if (isCurrentKey(keys::f9)) {
       printList();
       continue;
     }

@@ -35,6 +35,38 @@ void hideCursor();
 // code for an extended key. Draws the screen before it waits.
 std::string readKey();
 
+// A key by name. code is what a screen compares: a plain key's character
+// code, or an extended key's scan code, the byte after the "\0".
+struct Key {
+  int code;
+  bool extended = false;
+  // The key as readKey gives it.
+  std::string text() const {
+    if (extended) return {'\0', static_cast<char>(code)};
+    return std::string(1, static_cast<char>(code));
+  }
+  operator std::string() const { return text(); }
+};
+
+// Every key the program knows, named once for the screens, the key decoder,
+// the in-memory platform and the tests.
+namespace keys {
+// The first byte of an extended key; a screen sees it as code 0.
+inline constexpr int extendedLead = 0;
+inline constexpr Key ctrlD{4}, backspace{8}, tab{9}, enter{13}, escape{27};
+inline constexpr Key shiftTab{15, true}, f1{59, true}, f2{60, true}, f3{61, true}, f4{62, true},
+    f5{63, true}, f6{64, true}, f7{65, true}, f8{66, true}, f9{67, true}, f10{68, true},
+    f11{133, true}, f12{134, true}, home{71, true}, up{72, true}, pageUp{73, true}, left{75, true},
+    right{77, true}, end{79, true}, down{80, true}, pageDown{81, true}, insert{82, true},
+    del{83, true};
+// A character above 127 (a pasted UTF-8 letter, a byte 128-255): no screen
+// and no field accepts it.
+inline constexpr Key refusedCharacter{0xFF};
+// An extended key with no scan code the program knows (modified and exotic
+// keys, unknown escape sequences); every screen refuses it.
+inline constexpr Key unknownExtended{0, true};
+}  // namespace keys
+
 // ---- speaker ------------------------------------------------------------------
 
 struct Tone {

@@ -7,6 +7,8 @@ namespace screens {
 
 namespace {
 
+namespace keys = platform::keys;
+
 int firstColumn() { return fieldColumns[currentField]; }
 int lastColumn() { return fieldColumns[currentField] + fieldWidths[currentField] - 1; }
 std::string& text() { return fieldTexts[currentField]; }
@@ -87,7 +89,7 @@ bool right() {
     ++cursorColumn;
     return false;
   }
-  keyCode = 9;
+  keyCode = keys::tab.code;
   return testKey();
 }
 bool left() {
@@ -95,7 +97,7 @@ bool left() {
     --cursorColumn;
     return false;
   }
-  keyCode = 15;
+  keyCode = keys::shiftTab.code;
   return testKey();
 }
 
@@ -109,26 +111,26 @@ int scanCode() { return currentKey.size() > 1 ? static_cast<unsigned char>(curre
 
 // The control-key table, in its order. Returns true when the editor ends.
 bool controlKey() {
-  if (keyCode == 0) keyCode = scanCode();
-  if (keyCode == 8 && cursorColumn > firstColumn()) {
+  if (keyCode == keys::extendedLead) keyCode = scanCode();
+  if (keyCode == keys::backspace.code && cursorColumn > firstColumn()) {
     --cursorColumn;
-    keyCode = 83;  // so Delete removes the character now under the cursor
+    keyCode = keys::del.code;  // so Delete removes the character now under the cursor
   }
   switch (keyCode) {
-    case 59:
-    case 68: return true;
-    case 77: return right();
-    case 75: return left();
-    case 79: goToEnd(); break;
-    case 71: goToHome(); break;
-    case 80:
-    case 9:
-    case 13: nextField(); break;
-    case 72:
-    case 15: previousField(); break;
-    case 83: deleteAtCursor(); break;
-    case 4: clearField(); break;
-    case 82: insertMode = !insertMode; break;
+    case keys::f1.code:
+    case keys::f10.code: return true;
+    case keys::right.code: return right();
+    case keys::left.code: return left();
+    case keys::end.code: goToEnd(); break;
+    case keys::home.code: goToHome(); break;
+    case keys::down.code:
+    case keys::tab.code:
+    case keys::enter.code: nextField(); break;
+    case keys::up.code:
+    case keys::shiftTab.code: previousField(); break;
+    case keys::del.code: deleteAtCursor(); break;
+    case keys::ctrlD.code: clearField(); break;
+    case keys::insert.code: insertMode = !insertMode; break;
     default: playFieldBeep(); break;
   }
   return false;
@@ -157,15 +159,15 @@ bool typeCharacter() {
     useColours(statusColours);
     writeAt(fieldRows[currentField], cursorColumn, std::string(1, c));
   }
-  keyCode = 77;  // on to the next cell, as Right
+  keyCode = keys::right.code;  // on to the next cell
   return controlKey();
 }
 
 // Returns true when the editor ends.
 bool testKey() {
-  if (keyCode == 27) return true;
-  if (keyCode == 13 && fieldCount == 1) return true;
-  if (keyCode >= 32 && keyCode <= 126) return typeCharacter();
+  if (keyCode == keys::escape.code) return true;
+  if (keyCode == keys::enter.code && fieldCount == 1) return true;
+  if (keyCode >= ' ' && keyCode <= '~') return typeCharacter();
   return controlKey();
 }
 

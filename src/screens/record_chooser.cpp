@@ -5,6 +5,7 @@
 
 #include "dates/calendar.h"
 #include "help/help_screen.h"
+#include "platform/platform.h"
 #include "screens/field_editor.h"
 #include "screens/file_empty_message.h"
 #include "screens/screen_kit.h"
@@ -79,21 +80,22 @@ bool chooseRecord() {
   int nextPage = showPage(pageStart);
   for (;;) {
     editFields();
+    namespace keys = platform::keys;
     switch (keyCode) {
-      case 27: return false;
-      case 13:
+      case keys::escape.code: return false;
+      case keys::enter.code:
         if (nextPage > store::recordCount) return false;
         pageStart = nextPage;
         nextPage = showPage(pageStart);
         break;
-      case 59:
+      case keys::f1.code:
         saveFieldTexts();
         help::showHelp(screenTitle);
         drawChooserScreen();
         restoreFieldTexts();
         nextPage = showPage(pageStart);
         break;
-      case 68:
+      case keys::f10.code:
         if (const int n = text::numericValue(fieldTexts[1]); n >= 1 && n <= store::recordCount) {
           selectedRecord = n;
           return true;

@@ -2,15 +2,15 @@
 
 #include <string_view>
 
-#include "dates/date_check.h"
+#include "dates/calendar.h"
 #include "help/help_screen.h"
 #include "platform/platform.h"
+#include "screens/date_warning.h"
 #include "screens/field_editor.h"
 #include "screens/record_chooser.h"
 #include "screens/screen_kit.h"
 #include "store/data_file.h"
 #include "store/record_table.h"
-#include "store/sort.h"
 #include "text/cp437.h"
 #include "text/number_format.h"
 
@@ -18,7 +18,6 @@ namespace screens {
 
 namespace {
 
-constexpr std::string_view addingTitle = "ADDING REMINDERS";
 constexpr int formTop = 4, formLeft = 11;
 
 struct FieldPlace {
@@ -74,18 +73,20 @@ void setUpFields(bool adding) {
     fieldWidths[i] = formFields[i].width;
     fieldKinds[i] = formFields[i].kind;
   }
-  if (adding) {
-    const std::string today = platform::todayText();  // MM-DD-YYYY
-    fieldTexts = {"", today.substr(0, 2), today.substr(3, 2), today.substr(6, 4), "", "O", "30"};
-  } else {
+  // A new reminder is for today, of type O with 30 days' notice.
+  const std::string date = adding ? dates::todayAsStoredDate() : store::records[selectedRecord];
+  fieldTexts = {"",
+                std::string(store::storedMonth(date)),
+                std::string(store::storedDay(date)),
+                std::string(store::storedYear(date)),
+                "",
+                "O",
+                "30"};
+  if (!adding) {
     const std::string& r = store::records[selectedRecord];
-    fieldTexts = {"",
-                  r.substr(4, 2),
-                  r.substr(6, 2),
-                  r.substr(0, 4),
-                  std::string(store::eventText(r)),
-                  std::string(1, store::typeCode(r)),
-                  std::to_string(store::leadDays(r))};
+    fieldTexts[4] = store::eventText(r);
+    fieldTexts[5] = std::string(1, store::typeCode(r));
+    fieldTexts[6] = std::to_string(store::leadDays(r));
   }
   saveFieldTexts();
 }
@@ -95,22 +96,16 @@ void setUpFields(bool adding) {
 bool editUntilAccepted() {
   for (;;) {
     editFields();
-    if (keyCode == 27) return false;
-    if (keyCode == 59) {
+    if (keyCode == platform::keys::escape.code) return false;
+    if (keyCode == platform::keys::f1.code) {
       saveFieldTexts();
       help::showHelp(screenTitle);
       drawFormScreen();
       restoreFieldTexts();
-    } else if (keyCode == 68 && dates::checkEntryDate()) {
+    } else if (keyCode == platform::keys::f10.code && checkEntryDate()) {
       return true;
     }
   }
-}
-
-std::string zeroPadded(int value, int width) {
-  std::string digits = std::to_string(value);
-  if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), '0');
-  return digits;
 }
 
 std::string trimmedEvent(const std::string& typed) {
@@ -155,7 +150,7 @@ void addReminder() {
 }
 
 void editReminder() {
-  screenTitle = "EDITING REMINDERS";
+  screenTitle = editingTitle;
   if (!chooseRecord()) return;
   formTitle = "Edit Reminder";
   runReminderForm();
@@ -171,9 +166,9 @@ void runReminderForm() {
   buildRecord();
   if (adding) {
     ++store::recordCount;
-    store::sortByDate();
+    sortByDate();
   } else if (store::storedDate(store::records[selectedRecord]) != dateAtOpening) {
-    store::sortByDate();
+    sortByDate();
   }
   showProgressBox(adding ? "Saving Record . . ." : "Saving Changes . . .");
   store::saveRecords(drawSlotProgress);
@@ -182,13 +177,14 @@ void runReminderForm() {
 
 void buildRecord() {
   auto& t = fieldTexts;
-  t[1] = zeroPadded(text::numericValue(t[1]), 2);
-  t[2] = zeroPadded(text::numericValue(t[2]), 2);
-  t[3] = zeroPadded(text::numericValue(t[3]), 4);
+  using text::numericValue, text::zeroPadded;
+  t[1] = zeroPadded(numericValue(t[1]), 2);
+  t[2] = zeroPadded(numericValue(t[2]), 2);
+  t[3] = zeroPadded(numericValue(t[3]), 4);
   t[4] = trimmedEvent(t[4]);
   for (char& c : t[5])
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  t[6] = zeroPadded(text::numericValue(t[6]), 3);
+  t[6] = zeroPadded(numericValue(t[6]), 3);
   store::records[selectedRecord] = t[3] + t[1] + t[2] + t[4] + t[5] + t[6];
 }
 

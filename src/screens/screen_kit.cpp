@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "dates/calendar.h"
 #include "platform/platform.h"
 #include "store/record_table.h"
+#include "store/sort.h"
 #include "text/cp437.h"
 #include "text/number_format.h"
 
@@ -99,6 +101,8 @@ void waitForKey() {
   currentKey = platform::readKey();
 }
 
+bool isCurrentKey(platform::Key key) { return currentKey == key.text(); }
+
 void showPauseBox() {
   constexpr std::string_view message = " Strike any key to continue . . . ";
   boxInnerWidth = static_cast<int>(message.size()) + 2;
@@ -134,6 +138,24 @@ void drawProgressBar(int filled, int empty) {
 void drawSlotProgress(int i, int n) {
   drawProgressBar(roundHalfEven(static_cast<double>(i) / n * 20),
                   roundHalfEven(static_cast<double>(n - i) / n * 20));
+}
+
+namespace {
+// part / n * 20 in single precision, as the program computes.
+float twentieths(int part, int n) {
+  return static_cast<float>(part) / static_cast<float>(n) * 20.0f;
+}
+}  // namespace
+
+void drawSortProgress(int n, int gap) {
+  drawProgressBar(roundHalfEven(twentieths(std::abs(n - 2 * gap), n)),
+                  roundHalfEven(twentieths(2 * gap, n)));
+}
+
+void sortByDate() {
+  platform::hideCursor();
+  showProgressBox("Sorting Data . . .");
+  store::sortByDate(drawSortProgress);
 }
 
 namespace {

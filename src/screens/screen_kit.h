@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace screens {
 
 struct ColourPair {
@@ -45,11 +47,21 @@ int centredColumn(std::string_view text);
 void drawBox();
 void drawBaseScreen();
 void waitForKey();
+// True when the last key read is this one.
+bool isCurrentKey(platform::Key key);
 void showPauseBox();
 void showProgressBox(std::string_view message);
 void drawProgressBar(int filled, int empty);
 // Draws the bar for slot i of n: round(i/n*20) filled, round((n-i)/n*20) empty.
 void drawSlotProgress(int i, int n);
+// Draws the sort's bar for a comparison in the pass of this gap over n
+// records: round(|n - 2 gap| / n * 20) filled, round(2 gap / n * 20) empty,
+// kept inside the box when 2 gap exceeds n in the first pass over an odd n.
+void drawSortProgress(int n, int gap);
+// Sorts the record table by date behind the "Sorting Data" box, the bar
+// drawn before every comparison. Hides the cursor and leaves the box with
+// its last bar on the screen.
+void sortByDate();
 
 void playSuccessTones();
 void playErrorTones();

@@ -5,6 +5,7 @@
 
 #include "help/help_screen.h"
 #include "lists/show_list.h"
+#include "platform/platform.h"
 #include "screens/record_chooser.h"
 #include "screens/reminder_form.h"
 #include "screens/screen_kit.h"
@@ -63,12 +64,12 @@ bool dispatch() {
       lists::showList();
       return true;
     case '6':
-    case 27:
+    case platform::keys::escape.code:
     case 'Q':
     case 'q': shutdown();
-    case 0:
+    case platform::keys::extendedLead:
       keyCode = static_cast<unsigned char>(currentKey[1]);
-      if (keyCode == 59) {
+      if (keyCode == platform::keys::f1.code) {
         help::showHelp("PROGRAM MENU");
         return true;
       }

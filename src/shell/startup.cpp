@@ -9,6 +9,7 @@
 #include "interop/calendar_commands.h"
 #include "lists/print_list.h"
 #include "lists/show_list.h"
+#include "platform/exit_status.h"
 #include "platform/platform.h"
 #include "screens/screen_kit.h"
 #include "shell/main_menu.h"
@@ -37,9 +38,9 @@ bool takeReminders(bool checkMode) {
     return true;
   }
   if (!checkMode)
-    platform::endProgram(inUseStatus, std::string("kalendrix: ") + store::dataFileName +
-                                          " is in use by another kalendrix, process " +
-                                          (holder.empty() ? "unknown" : holder));
+    platform::endProgram(platform::Exit::inUse, std::string("kalendrix: ") + store::dataFileName +
+                                                    " is in use by another kalendrix, process " +
+                                                    (holder.empty() ? "unknown" : holder));
   return false;
 }
 
@@ -58,10 +59,10 @@ void loadReminders(bool mayWrite) {
   try {
     platform::writeStandardOutput(text);
   } catch (const platform::FileError& e) {
-    platform::endProgram(store::fileFailureStatus,
+    platform::endProgram(platform::Exit::fileFailure,
                          std::string("kalendrix: cannot write to standard output: ") + e.what());
   }
-  platform::endProgram(0);
+  platform::endProgram(platform::Exit::normal);
 }
 
 // Without a terminal the check list goes to standard output as text, and
@@ -85,14 +86,14 @@ void useDataFile(const cli::Options& options) {
   store::dataFileName = cli::chosenDataFile(options);
   const std::string problem = platform::dataFilePathProblem(store::dataFileName);
   if (!problem.empty())
-    platform::endProgram(store::fileFailureStatus,
+    platform::endProgram(platform::Exit::fileFailure,
                          "kalendrix: cannot use " + store::dataFileName + ": " + problem);
 }
 
 [[noreturn]] void runFullScreen(std::string_view commandLine) {
   const bool checkMode = isCheckMode(commandLine);
   if (!checkMode && !platform::hasTerminal())
-    platform::endProgram(noTerminalStatus,
+    platform::endProgram(platform::Exit::noTerminal,
                          "kalendrix: the reminder menu needs a terminal; "
                          "\"kalendrix CHECK\" writes the check list without one");
   if (checkMode && !platform::hasTerminal()) writeCheckListAsText();
@@ -112,7 +113,8 @@ void runProgram(const cli::Options& options) {
     case cli::Command::version: writeText(cli::versionText());
     case cli::Command::usageError:
       platform::endProgram(
-          usageStatus, "kalendrix: " + options.error + "; 'kalendrix --help' lists the options");
+          platform::Exit::unknownOption,
+          "kalendrix: " + options.error + "; 'kalendrix --help' lists the options");
     default: break;
   }
   useDataFile(options);
@@ -126,7 +128,7 @@ void runProgram(const cli::Options& options) {
 void shutdown() {
   platform::setColours(7, 0);
   platform::clearScreen();
-  platform::endProgram(0);
+  platform::endProgram(platform::Exit::normal);
 }
 
 }  // namespace shell

@@ -8,11 +8,6 @@
 
 namespace shell {
 
-// Exit statuses of the interactive run that cannot start.
-inline constexpr int noTerminalStatus = 2;  // standard input or output is no terminal
-inline constexpr int inUseStatus = 4;       // another run holds the reminders
-inline constexpr int usageStatus = 2;       // an option the program does not know
-
 // The command-line text after the program's name selects check mode when,
 // with leading blanks skipped and a-z upper-cased, it is "CHECK" or "C".
 bool isCheckMode(std::string_view commandLine);

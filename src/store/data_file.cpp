@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/exit_status.h"
 #include "platform/platform.h"
 #include "store/record_table.h"
 
@@ -42,8 +43,8 @@ ParsedFile damaged(int line, std::string problem) {
 }
 
 [[noreturn]] void endWithFileFailure(const char* doing, const platform::FileError& e) {
-  platform::endProgram(fileFailureStatus, std::string("kalendrix: cannot ") + doing + " " +
-                                              dataFileName + ": " + e.what());
+  platform::endProgram(platform::Exit::fileFailure, std::string("kalendrix: cannot ") + doing +
+                                                        " " + dataFileName + ": " + e.what());
 }
 
 void writeFile(const std::string& bytes) {
@@ -58,13 +59,13 @@ void writeFile(const std::string& bytes) {
 
 std::string recordProblem(std::string_view r) {
   if (r.size() < 13 || r.size() > 52) return "a record must be 13 to 52 characters long";
-  if (!allDigits(r.substr(0, 8))) return "a record must begin with an eight-digit date";
-  int month = twoDigitValue(r.substr(4, 2)), day = twoDigitValue(r.substr(6, 2));
+  if (!allDigits(storedDate(r))) return "a record must begin with an eight-digit date";
+  int month = twoDigitValue(storedMonth(r)), day = twoDigitValue(storedDay(r));
   if (month < 1 || month > 12) return "the month of a record's date must be 01 to 12";
   if (day < 1 || day > 31) return "the day of a record's date must be 01 to 31";
   if (std::string_view("OXDWBMQSA ").find(typeCode(r)) == std::string_view::npos)
     return "a record's type must be one of O X D W B M Q S A or a blank";
-  if (!allDigits(r.substr(r.size() - 3))) return "a record must end in three lead-day digits";
+  if (!allDigits(leadDaysText(r))) return "a record must end in three lead-day digits";
   for (char c : r)
     if (static_cast<unsigned char>(c) < 32 || c == 127) return "a record holds a control character";
   return {};
@@ -124,9 +125,10 @@ void loadRecords(const Progress& progress) {
   }
   ParsedFile parsed = parseDataFile(bytes);
   if (!parsed.ok)
-    platform::endProgram(damagedFileStatus, std::string("kalendrix: ") + dataFileName + " line " +
-                                                std::to_string(parsed.line) + ": " +
-                                                parsed.problem + "; the file was left as it is");
+    platform::endProgram(platform::Exit::damagedFile, std::string("kalendrix: ") + dataFileName +
+                                                          " line " + std::to_string(parsed.line) +
+                                                          ": " + parsed.problem +
+                                                          "; the file was left as it is");
   const int n = static_cast<int>(parsed.records.size());
   recordCount = n;
   for (int i = 1; i <= n; ++i) {

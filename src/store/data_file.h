@@ -22,10 +22,6 @@ void saveRecords(const Progress& progress = {});
 // the record count by one.
 void rewriteWithoutMarked(const Progress& progress = {});
 
-// Exit statuses when the data file ends the program.
-inline constexpr int damagedFileStatus = 2;
-inline constexpr int fileFailureStatus = 3;
-
 struct ParsedFile {
   bool ok = false;
   int line = 0;         // where the damage is, when !ok

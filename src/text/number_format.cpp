@@ -14,6 +14,12 @@ std::string formatNumber(long value, int width, bool grouped) {
   return digits;
 }
 
+std::string zeroPadded(int value, int width) {
+  std::string digits = std::to_string(value);
+  if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), '0');
+  return digits;
+}
+
 int numericValue(std::string_view text) {
   int value = 0;
   for (char c : text)

@@ -15,6 +15,7 @@
 
 #include "dates/calendar.h"
 #include "dates/recurrence.h"
+#include "platform/exit_status.h"
 #include "platform/memory/memory_platform.h"
 #include "screens/screen_kit.h"
 #include "shell/shared_state.h"
@@ -56,7 +57,8 @@ bool load() {
   try {
     store::loadRecords();
   } catch (const mem::ProgramEnded& e) {
-    require(e.status == store::damagedFileStatus, "a refused file ends with status 2");
+    require(e.status == platform::exitStatus(platform::Exit::damagedFile),
+            "a refused file ends with status 2");
     require(!e.message.empty(), "a refused file is reported");
     return false;
   }

@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "interop/ics_export.h"
+#include "platform/exit_status.h"
 #include "test_support.h"
 
 namespace {
+
+using platform::Exit;
+constexpr int status(Exit e) { return platform::exitStatus(e); }
 
 struct Ended {
   int status = -1;
@@ -63,7 +67,7 @@ TEST_F(CalendarCommands, ExportToAFileReplacesItWholeAndReportsAFailure) {
   EXPECT_EQ(mem::state().files.count("reminder.dat"), 0u);  // nothing created
   mem::state().failReplaceNumber = 2;
   const Ended e = run([] { interop::runExport("out.ics"); });
-  EXPECT_EQ(e.status, interop::fileErrorStatus);
+  EXPECT_EQ(e.status, status(Exit::fileFailure));
   EXPECT_EQ(e.message, "kalendrix: cannot write the calendar to out.ics: No space left on device");
 }
 
@@ -100,7 +104,7 @@ TEST_F(CalendarCommands, ImportingTheSameCalendarAgainAddsNothing) {
 
 TEST_F(CalendarCommands, SkippedEventsAreNamedAndMakeStatusOne) {
   const Ended e = import(withPassedEvent(calendarOf({"20250310NewO001"})));
-  EXPECT_EQ(e.status, interop::someSkippedStatus);
+  EXPECT_EQ(e.status, status(Exit::eventsSkipped));
   EXPECT_EQ(mem::state().standardError,
             "kalendrix: skipped \"gone\" (2025-01-01): it happened once and has passed\n");
   EXPECT_EQ(mem::state().standardOutput,
@@ -121,12 +125,12 @@ TEST_F(CalendarCommands, EveryFailureLeavesTheDataFileAsItWas) {
   for (int i = 0; i < 995; ++i) full.push_back("20250401FullO000");
   const FailureCase cases[] = {
       {"not a calendar", [] { mem::state().files["in.ics"] = "hello\n"; },
-       interop::notCalendarStatus,
+       status(Exit::notICalendar),
        "kalendrix: in.ics is not an iCalendar file: it does not begin with BEGIN:VCALENDAR; "
        "nothing was imported"},
-      {"unreadable", [] { mem::state().files.erase("in.ics"); }, interop::fileErrorStatus,
+      {"unreadable", [] { mem::state().files.erase("in.ics"); }, status(Exit::fileFailure),
        "kalendrix: cannot read in.ics: No such file or directory"},
-      {"locked", [] { mem::state().lockHolder = "4242"; }, interop::inUseStatus,
+      {"locked", [] { mem::state().lockHolder = "4242"; }, status(Exit::inUse),
        "kalendrix: reminder.dat is in use by another kalendrix, process 4242; nothing was "
        "imported"},
       {"full",
@@ -136,7 +140,7 @@ TEST_F(CalendarCommands, EveryFailureLeavesTheDataFileAsItWas) {
          for (int i = 1; i <= 6; ++i) six.push_back("2025041" + std::to_string(i) + "eO000");
          mem::state().files["in.ics"] = calendarOf(six);
        },
-       interop::someSkippedStatus,
+       status(Exit::eventsSkipped),
        "kalendrix: importing would make 1001 reminders, more than 1000; reminder.dat has room "
        "for 5 more; nothing was imported"},
       {"cannot save", [] { mem::state().failReplaceNumber = 1; }, 3,

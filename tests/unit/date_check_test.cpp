@@ -1,4 +1,4 @@
-#include "dates/date_check.h"
+#include "screens/date_warning.h"
 
 #include "screens/field_editor.h"
 #include "test_support.h"
@@ -42,7 +42,7 @@ class DateCheckTest : public ProgramTest {
     fieldCount = 6;
     fieldTexts[1] = m, fieldTexts[2] = d, fieldTexts[3] = y;
     screenTitle = adding ? "ADDING REMINDERS" : "EDITING REMINDERS";
-    return dates::checkEntryDate();
+    return screens::checkEntryDate();
   }
 
   // Rows 22-24 show the base screen, apart from columns from..to.

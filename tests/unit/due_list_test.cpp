@@ -86,9 +86,9 @@ TEST_F(DueListTest, AppliesTheStartUpUpdateInMemoryOnlyAndWorksBesideAHolder) {
 
 TEST_F(DueListTest, DamagedOrUnreadableFileEndsWithItsReportAndPrintsNothing) {
   file() = "2\r\n\"19970301OneO000\"\r\n";
-  EXPECT_EQ(runDue({}), store::damagedFileStatus);
+  EXPECT_EQ(runDue({}), platform::exitStatus(platform::Exit::damagedFile));
   mem::state().failRead = true;
-  EXPECT_EQ(runDue({}), store::fileFailureStatus);
+  EXPECT_EQ(runDue({}), platform::exitStatus(platform::Exit::fileFailure));
   EXPECT_EQ(out(), "");
   EXPECT_EQ(file(), "2\r\n\"19970301OneO000\"\r\n");
 }

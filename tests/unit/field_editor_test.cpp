@@ -97,66 +97,66 @@ const EditorCase editorCases[] = {
   {"first key 7 on 12", form, "7", {{1, "7 "}}, 1, 38, false, 0, -1},
   {"7 then 8 moves on", form, "78", {{1, "78"}}, 2, 40, false, 0, -1},
   {"refused first key uses up the rule", form, "a7", {{1, "72"}}, 1, 38, false, 1, -1},
-  {"Right first uses up the rule", form, mem::right + "7", {{1, "17"}}, 2, 40, false, 0, -1},
-  {"width 1 is typed over and moves on", form, times(4, mem::tab) + "x", {{5, "x"}}, 6, 47, false, 0, -1},
-  {"typing into a last column makes the next field fresh", form, times(4, mem::tab) + "x5",
+  {"Right first uses up the rule", form, keys::right + "7", {{1, "17"}}, 2, 40, false, 0, -1},
+  {"width 1 is typed over and moves on", form, times(4, keys::tab) + "x", {{5, "x"}}, 6, 47, false, 0, -1},
+  {"typing into a last column makes the next field fresh", form, times(4, keys::tab) + "x5",
    {{5, "x"}, {6, "5  "}}, 6, 48, false, 0, -1},
-  {"lead days return 5 and two blanks", form, times(5, mem::tab) + "5" + mem::f10, {{6, "5  "}}, 6, 48, false, 0, 68},
-  {"Tab makes fresh", form, "7" + mem::tab + "3", {{1, "7 "}, {2, "3 "}}, 2, 41, false, 0, -1},
-  {"Down and Enter make fresh", form, mem::down + "3" + mem::enter + "1", {{2, "3 "}, {3, "1   "}}, 3, 44, false, 0, -1},
-  {"Right on a last column acts as Tab", form, mem::right + mem::right + "3", {{2, "3 "}}, 2, 41, false, 0, -1},
-  {"Up does not make fresh", form, mem::tab + "5" + mem::up + "9", {{1, "92"}, {2, "5 "}}, 1, 38, false, 0, -1},
-  {"Shift-Tab does not make fresh", form, mem::tab + mem::shiftTab + "9", {{1, "92"}}, 1, 38, false, 0, -1},
-  {"Left on a first column acts as Shift-Tab", form, mem::tab + mem::left + "9", {{1, "92"}}, 1, 38, false, 0, -1},
-  {"fresh in insert mode too", fullText, mem::insert + mem::tab + "x", {{1, "x    "}}, 1, 11, true, 0, -1},
+  {"lead days return 5 and two blanks", form, times(5, keys::tab) + "5" + keys::f10, {{6, "5  "}}, 6, 48, false, 0, keys::f10.code},
+  {"Tab makes fresh", form, "7" + keys::tab + "3", {{1, "7 "}, {2, "3 "}}, 2, 41, false, 0, -1},
+  {"Down and Enter make fresh", form, keys::down + "3" + keys::enter + "1", {{2, "3 "}, {3, "1   "}}, 3, 44, false, 0, -1},
+  {"Right on a last column acts as Tab", form, keys::right + keys::right + "3", {{2, "3 "}}, 2, 41, false, 0, -1},
+  {"Up does not make fresh", form, keys::tab + "5" + keys::up + "9", {{1, "92"}, {2, "5 "}}, 1, 38, false, 0, -1},
+  {"Shift-Tab does not make fresh", form, keys::tab + keys::shiftTab + "9", {{1, "92"}}, 1, 38, false, 0, -1},
+  {"Left on a first column acts as Shift-Tab", form, keys::tab + keys::left + "9", {{1, "92"}}, 1, 38, false, 0, -1},
+  {"fresh in insert mode too", fullText, keys::insert + keys::tab + "x", {{1, "x    "}}, 1, 11, true, 0, -1},
   // Moving between fields.
-  {"Tab after the last field", form, times(6, mem::tab), {}, 1, 37, false, 0, -1},
-  {"Down after the last field", form, times(6, mem::down) + "4", {{1, "4 "}}, 1, 38, false, 0, -1},
-  {"Enter after the last field", form, times(6, mem::enter), {}, 1, 37, false, 0, -1},
-  {"Up before field 1", form, mem::up, {}, 6, 47, false, 0, -1},
-  {"Shift-Tab before field 1", form, mem::shiftTab, {}, 6, 47, false, 0, -1},
-  {"Ctrl-O as Shift-Tab", form, mem::tab + mem::tab + ctrlO, {}, 2, 40, false, 0, -1},
+  {"Tab after the last field", form, times(6, keys::tab), {}, 1, 37, false, 0, -1},
+  {"Down after the last field", form, times(6, keys::down) + "4", {{1, "4 "}}, 1, 38, false, 0, -1},
+  {"Enter after the last field", form, times(6, keys::enter), {}, 1, 37, false, 0, -1},
+  {"Up before field 1", form, keys::up, {}, 6, 47, false, 0, -1},
+  {"Shift-Tab before field 1", form, keys::shiftTab, {}, 6, 47, false, 0, -1},
+  {"Ctrl-O as Shift-Tab", form, keys::tab + keys::tab + ctrlO, {}, 2, 40, false, 0, -1},
   {"Ctrl-I as Tab", form, "\t", {}, 2, 40, false, 0, -1},
-  {"Left before field 1", form, mem::left, {}, 6, 47, false, 0, -1},
-  {"Up goes to the first column", form, mem::tab + mem::right + mem::up, {}, 1, 37, false, 0, -1},
-  {"Right and Left inside a field", shortText, mem::right + mem::right + mem::left, {}, 1, 11, false, 0, -1},
+  {"Left before field 1", form, keys::left, {}, 6, 47, false, 0, -1},
+  {"Up goes to the first column", form, keys::tab + keys::right + keys::up, {}, 1, 37, false, 0, -1},
+  {"Right and Left inside a field", shortText, keys::right + keys::right + keys::left, {}, 1, 11, false, 0, -1},
   // A single field.
-  {"Enter returns", single, "5" + mem::enter, {{1, "5   "}}, 1, 46, false, 0, 13},
-  {"Tab stays and makes fresh", single, mem::right + mem::tab + "7", {{1, "7   "}}, 1, 46, false, 0, -1},
-  {"Down stays and makes fresh", single, mem::right + mem::down + "7", {{1, "7   "}}, 1, 46, false, 0, -1},
-  {"Right on the last column stays and makes fresh", single, mem::end + mem::right + mem::right + "7",
+  {"Enter returns", single, "5" + keys::enter, {{1, "5   "}}, 1, 46, false, 0, keys::enter.code},
+  {"Tab stays and makes fresh", single, keys::right + keys::tab + "7", {{1, "7   "}}, 1, 46, false, 0, -1},
+  {"Down stays and makes fresh", single, keys::right + keys::down + "7", {{1, "7   "}}, 1, 46, false, 0, -1},
+  {"Right on the last column stays and makes fresh", single, keys::end + keys::right + keys::right + "7",
    {{1, "7   "}}, 1, 46, false, 0, -1},
-  {"Up stays, not fresh", single, mem::right + mem::up + "7", {{1, "72  "}}, 1, 46, false, 0, -1},
-  {"Shift-Tab stays, not fresh", single, mem::right + mem::shiftTab + "7", {{1, "72  "}}, 1, 46, false, 0, -1},
-  {"Left on the first column stays, not fresh", single, mem::left + "7", {{1, "72  "}}, 1, 46, false, 0, -1},
+  {"Up stays, not fresh", single, keys::right + keys::up + "7", {{1, "72  "}}, 1, 46, false, 0, -1},
+  {"Shift-Tab stays, not fresh", single, keys::right + keys::shiftTab + "7", {{1, "72  "}}, 1, 46, false, 0, -1},
+  {"Left on the first column stays, not fresh", single, keys::left + "7", {{1, "72  "}}, 1, 46, false, 0, -1},
   // Typeover and insert.
-  {"typeover", shortText, mem::right + "x", {{1, "Ax   "}}, 1, 12, false, 0, -1},
-  {"insert into a full field", fullText, mem::insert + mem::right + "x", {{1, "AxBCD"}}, 1, 12, true, 0, -1},
-  {"insert switched off again", fullText, mem::insert + mem::insert + mem::right + "x", {{1, "AxCDE"}}, 1, 12, false, 0, -1},
-  {"insert into a last column moves on", form, mem::insert + mem::right + "9", {{1, "19"}}, 2, 40, true, 0, -1},
+  {"typeover", shortText, keys::right + "x", {{1, "Ax   "}}, 1, 12, false, 0, -1},
+  {"insert into a full field", fullText, keys::insert + keys::right + "x", {{1, "AxBCD"}}, 1, 12, true, 0, -1},
+  {"insert switched off again", fullText, keys::insert + keys::insert + keys::right + "x", {{1, "AxCDE"}}, 1, 12, false, 0, -1},
+  {"insert into a last column moves on", form, keys::insert + keys::right + "9", {{1, "19"}}, 2, 40, true, 0, -1},
   // Deleting.
-  {"Backspace on the first column beeps", fullText, mem::backspace, {}, 1, 10, false, 1, -1},
-  {"Backspace closes up", fullText, mem::right + mem::right + mem::backspace, {{1, "ACDE "}}, 1, 11, false, 0, -1},
-  {"Delete closes up", fullText, mem::right + mem::del, {{1, "ACDE "}}, 1, 11, false, 0, -1},
-  {"Delete on the last column", fullText, mem::end + mem::del, {{1, "ABCD "}}, 1, 14, false, 0, -1},
-  {"Ctrl-D clears", fullText, mem::right + mem::right + mem::ctrlD, {{1, "     "}}, 1, 10, false, 0, -1},
+  {"Backspace on the first column beeps", fullText, keys::backspace, {}, 1, 10, false, 1, -1},
+  {"Backspace closes up", fullText, keys::right + keys::right + keys::backspace, {{1, "ACDE "}}, 1, 11, false, 0, -1},
+  {"Delete closes up", fullText, keys::right + keys::del, {{1, "ACDE "}}, 1, 11, false, 0, -1},
+  {"Delete on the last column", fullText, keys::end + keys::del, {{1, "ABCD "}}, 1, 14, false, 0, -1},
+  {"Ctrl-D clears", fullText, keys::right + keys::right + keys::ctrlD, {{1, "     "}}, 1, 10, false, 0, -1},
   // End and Home.
-  {"End after AB", shortText, mem::end, {}, 1, 12, false, 0, -1},
-  {"End in a full field", fullText, mem::end, {}, 1, 14, false, 0, -1},
-  {"End in a blank field", blankText, mem::end, {}, 1, 14, false, 0, -1},
-  {"Home on leading blanks", leadingBlanks, mem::end + mem::home, {}, 1, 12, false, 0, -1},
-  {"Home in a blank field", blankText, mem::end + mem::home, {}, 1, 10, false, 0, -1},
+  {"End after AB", shortText, keys::end, {}, 1, 12, false, 0, -1},
+  {"End in a full field", fullText, keys::end, {}, 1, 14, false, 0, -1},
+  {"End in a blank field", blankText, keys::end, {}, 1, 14, false, 0, -1},
+  {"Home on leading blanks", leadingBlanks, keys::end + keys::home, {}, 1, 12, false, 0, -1},
+  {"Home in a blank field", blankText, keys::end + keys::home, {}, 1, 10, false, 0, -1},
   // What each kind refuses, and keys the editor does not handle.
-  {"double quote in the event", form, times(3, mem::tab) + "\"", {}, 4, 25, false, 1, -1},
-  {"letter in digits", form, mem::right + "a", {}, 1, 38, false, 1, -1},
-  {"C in the type field", form, times(4, mem::tab) + "C", {}, 5, 58, false, 1, -1},
-  {"codes 127 and over", shortText, del127 + high + "\xff" + mem::ext(133), {}, 1, 10, false, 4, -1},
-  {"an extended key with no scan code", shortText, mem::ext(0), {}, 1, 10, false, 1, -1},
-  {"unhandled control and extended keys", shortText, ctrlA + "\x1a" + mem::f2 + mem::f9, {}, 1, 10, false, 4, -1},
+  {"double quote in the event", form, times(3, keys::tab) + "\"", {}, 4, 25, false, 1, -1},
+  {"letter in digits", form, keys::right + "a", {}, 1, 38, false, 1, -1},
+  {"C in the type field", form, times(4, keys::tab) + "C", {}, 5, 58, false, 1, -1},
+  {"codes 127 and over", shortText, del127 + high + "\xff" + keys::f11, {}, 1, 10, false, 4, -1},
+  {"an extended key with no scan code", shortText, keys::unknownExtended, {}, 1, 10, false, 1, -1},
+  {"unhandled control and extended keys", shortText, ctrlA + "\x1a" + keys::f2 + keys::f9, {}, 1, 10, false, 4, -1},
   // Ending keys; the extended F1 is not its scan code typed as ';'.
-  {"ESC", form, "7" + mem::esc, {{1, "7 "}}, 1, 38, false, 0, 27},
-  {"F1", form, times(3, mem::tab) + mem::f1, {}, 4, 25, false, 0, 59},
-  {"F10", form, mem::insert + mem::f10, {}, 1, 37, true, 0, 68},
+  {"ESC", form, "7" + keys::escape, {{1, "7 "}}, 1, 38, false, 0, keys::escape.code},
+  {"F1", form, times(3, keys::tab) + keys::f1, {}, 4, 25, false, 0, keys::f1.code},
+  {"F10", form, keys::insert + keys::f10, {}, 1, 37, true, 0, keys::f10.code},
 };
 // clang-format on
 
@@ -212,15 +212,15 @@ struct WriteCase {
 
 TEST_F(FieldEditorTest, TypeoverWritesOneCellAndEditsWriteTheWholeField) {
   const WriteCase cases[] = {
-      {"typeover", mem::right, "x", "##x####"},
-      {"typeover in a last column", mem::end, "x", "#####x#"},
+      {"typeover", keys::right, "x", "##x####"},
+      {"typeover in a last column", keys::end, "x", "#####x#"},
       {"fresh field", "", "x", "#x    #"},
-      {"insert", mem::insert + mem::right, "x", "#AxBCD#"},
-      {"Delete", mem::right, mem::del, "#ACDE #"},
-      {"Backspace", mem::right, mem::backspace, "#BCDE #"},
-      {"Ctrl-D", mem::right, mem::ctrlD, "#     #"},
-      {"refused character", mem::right, "\"", "#######"},
-      {"cursor movement", "", mem::right, "#######"},
+      {"insert", keys::insert + keys::right, "x", "#AxBCD#"},
+      {"Delete", keys::right, keys::del, "#ACDE #"},
+      {"Backspace", keys::right, keys::backspace, "#BCDE #"},
+      {"Ctrl-D", keys::right, keys::ctrlD, "#     #"},
+      {"refused character", keys::right, "\"", "#######"},
+      {"cursor movement", "", keys::right, "#######"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -247,7 +247,7 @@ TEST_F(FieldEditorTest, CursorIsShownBeforeEveryKeyInTheShapeOfTheMode) {
   setFields(fullText);
   std::vector<platform::CursorState> seen;
   mem::state().onKeyWait = [&] { seen.push_back(mem::state().grid.cursor); };
-  EXPECT_EQ(runEditor("A" + mem::insert + mem::right + mem::insert + mem::esc), 27);
+  EXPECT_EQ(runEditor("A" + keys::insert + keys::right + keys::insert + keys::escape), 27);
   const std::vector<platform::CursorState> want = {{true, 5, 10, CursorShape::underline},
                                                    {true, 5, 11, CursorShape::underline},
                                                    {true, 5, 11, CursorShape::block},
@@ -263,7 +263,7 @@ TEST_F(FieldEditorTest, CallStartPadsCutsAndShowsEveryField) {
              {5, 30, 4, digitsField, ""},
              {6, 40, 1, typeCodeField, "o"}});
   for (int r = 3; r <= 6; ++r) platform::writeText(r, 1, std::string(80, '#'));
-  EXPECT_EQ(runEditor(mem::esc), 27);
+  EXPECT_EQ(runEditor(keys::escape), 27);
   const char* want[] = {"", "1 ", "123", "    ", "o"};
   for (int i = 1; i <= 4; ++i) {
     EXPECT_EQ(fieldTexts[i], want[i]);
@@ -279,10 +279,10 @@ TEST_F(FieldEditorTest, CallStartPadsCutsAndShowsEveryField) {
 
 TEST_F(FieldEditorTest, EveryCallStartsAfresh) {
   setFields(form);
-  EXPECT_EQ(runEditor(mem::insert + mem::tab + mem::tab + mem::esc), 27);
+  EXPECT_EQ(runEditor(keys::insert + keys::tab + keys::tab + keys::escape), 27);
   EXPECT_EQ(currentField, 3);
   EXPECT_TRUE(insertMode);
-  EXPECT_EQ(runEditor("7" + mem::esc), 27);
+  EXPECT_EQ(runEditor("7" + keys::escape), 27);
   EXPECT_EQ(fieldTexts[1], "7 ") << "the first key of a call meets a fresh field";
   EXPECT_EQ(currentField, 1);
   EXPECT_FALSE(insertMode);

@@ -76,7 +76,7 @@ TEST_F(FileEmptyMessageTest, BoxLinesWordsAndColoursForEveryAction) {
 }
 
 TEST_F(FileEmptyMessageTest, AnyKeyEndsItAndIsConsumedWhole) {
-  for (const std::string& key : {mem::f1, mem::esc, mem::enter, std::string("q"), mem::down}) {
+  for (const std::string& key : Keys{keys::f1, keys::escape, keys::enter, "q", keys::down}) {
     mem::reset();
     currentKey = "k";
     keyCode = 107;

@@ -294,7 +294,7 @@ TEST_F(HelpKeysTest, TopicKeysDrawUnlessRepeatedAndOtherKeysBeep) {
        {true, true, true, true, true, true, true},
        0,
        "PRINTING REMINDERS"},
-      {{"x", "5", mem::f1, mem::up, mem::f10, ";", mem::enter, std::string{'\0', 'v'}},
+      {{"x", "5", keys::f1, keys::up, keys::f10, ";", keys::enter, std::string{'\0', 'v'}},
        {false, false, false, false, false, false, false, false},
        8,
        "VIEWING REMINDERS"},
@@ -306,9 +306,9 @@ TEST_F(HelpKeysTest, TopicKeysDrawUnlessRepeatedAndOtherKeysBeep) {
     titles.clear();
     SetUp();
     screenTitle = "VIEWING REMINDERS";
-    currentKey = mem::f1;
+    currentKey = keys::f1;
     for (const auto& k : c.keys) mem::pushKey(k);
-    mem::pushKey(mem::esc);
+    mem::pushKey(keys::escape);
     EXPECT_EQ(runHelp(screenTitle), -2) << "help returns on ESC";
     ASSERT_EQ(drawn.size(), c.keys.size() + 1);
     EXPECT_TRUE(drawn[0]);
@@ -322,8 +322,8 @@ TEST_F(HelpKeysTest, TopicKeysDrawUnlessRepeatedAndOtherKeysBeep) {
 TEST_F(HelpKeysTest, RefusedKeyLeavesTheScreenUnchanged) {
   std::vector<std::array<platform::Cell, 2000>> screens;
   mem::state().onKeyWait = [&] { screens.push_back(mem::state().grid.cells); };
-  mem::pushKeys({"x", mem::right, mem::esc});
-  currentKey = mem::f1;
+  mem::pushKeys({"x", keys::right, keys::escape});
+  currentKey = keys::f1;
   runHelp("HELP");
   ASSERT_EQ(screens.size(), 3u);
   EXPECT_EQ(screens[1], screens[0]);
@@ -332,7 +332,7 @@ TEST_F(HelpKeysTest, RefusedKeyLeavesTheScreenUnchanged) {
 
 TEST_F(HelpKeysTest, TheKeyThatOpenedHelpCountsAsThePreviousKey) {
   currentKey = "v";
-  mem::pushKeys({"v", "V", mem::esc});
+  mem::pushKeys({"v", "V", keys::escape});
   runHelp("VIEWING REMINDERS");
   EXPECT_EQ(drawn, (std::vector<bool>{true, false, true}));
 }
@@ -344,7 +344,7 @@ TEST_F(HelpKeysTest, F1OnTheMenuOpensProgramMenuHelpThenTheMenuIsDrawnAgain) {
     row25.push_back(mem::rowText(25));
   };
   store::recordCount = 2;
-  mem::pushKeys({mem::f1, "h", mem::esc});
+  mem::pushKeys({keys::f1, "h", keys::escape});
   EXPECT_EQ(runUntilEnd([] { shell::runMainMenu(); }), -1);
   ASSERT_EQ(row1.size(), 4u);
   EXPECT_NE(row1[1].find("╡ Help:  PROGRAM MENU ╞"), std::string::npos);

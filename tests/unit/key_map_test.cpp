@@ -64,9 +64,9 @@ TEST(KeyMap, CharactersBecomeKeys) {
 }
 
 TEST(KeyMap, RefusedFormsAreOneKeyEach) {
-  EXPECT_EQ(platform::refusedCharacter.size(), 1u);
-  EXPECT_GE(static_cast<unsigned char>(platform::refusedCharacter[0]), 128);
-  EXPECT_EQ(platform::unknownExtendedKey, ext(0));
+  EXPECT_EQ(platform::keys::refusedCharacter.text().size(), 1u);
+  EXPECT_GE(platform::keys::refusedCharacter.code, 128);
+  EXPECT_EQ(platform::keys::unknownExtended.text(), ext(0));
 }
 
 struct SequenceCase {

@@ -42,7 +42,7 @@ TEST_F(MainMenuTest, DrawsTitleItemsAndPromptInTheirColours) {
 }
 
 TEST_F(MainMenuTest, QuitKeysShutDownToABlankGreyScreenWithStatusZero) {
-  for (const std::string& key : {std::string("6"), std::string("Q"), std::string("q"), mem::esc}) {
+  for (const std::string& key : Keys{"6", "Q", "q", keys::escape}) {
     mem::reset();
     mem::pushKey(key);
     EXPECT_EQ(run(), 0);
@@ -57,9 +57,9 @@ TEST_F(MainMenuTest, QuitKeysShutDownToABlankGreyScreenWithStatusZero) {
 
 TEST_F(MainMenuTest, RefusedKeysBeepAndLeaveTheScreenAsDrawn) {
   const std::vector<std::string> refused = {
-      mem::enter, " ",       "x",           "0",     "7",
-      "8",        "9",       mem::f2,       mem::f9, mem::f10,
-      mem::up,    mem::home, mem::ext(133), "\x7f",  std::string(1, '\xe9'),
+      keys::enter, " ",        "x",       "0",      "7",
+      "8",         "9",        keys::f2,  keys::f9, keys::f10,
+      keys::up,    keys::home, keys::f11, "\x7f",   std::string(1, '\xe9'),
       ";"};
   EXPECT_EQ(run(), -1);
   const auto drawn = mem::state().grid.cells;

@@ -238,7 +238,7 @@ TEST_F(PrintListTest, FailureMidJobIsCancelledAndRetryRestartsAtPageTwo) {
     EXPECT_EQ(mem::rowText(23, 13, 68), alertLine);
     mem::state().failPrinterAfterBytes = -1;
   };
-  mem::pushKey(mem::enter);
+  mem::pushKey(keys::enter);
   lists::printList();
   const std::string& printed = mem::state().printed;
   ASSERT_GT(printed.size(), expected.size());
@@ -273,8 +273,8 @@ TEST_F(PrintListTest, EscapeGivesUpWithNoClosingRuleAndRestoresTheHint) {
     };
     failSoon();
     mem::state().onKeyWait = failSoon;
-    for (int i = 0; i < c.retriesBeforeEsc; ++i) mem::pushKey(mem::f9);
-    mem::pushKey(mem::esc);
+    for (int i = 0; i < c.retriesBeforeEsc; ++i) mem::pushKey(keys::f9);
+    mem::pushKey(keys::escape);
 
     lists::printList();
 
@@ -308,7 +308,7 @@ TEST_F(PrintListTest, F9OnPageThreeOfTheScreenListPrintsFromRecordOne) {
   mem::state().onPrinterSend = [&](std::string_view) {
     if (row4WhenPrinting.empty()) row4WhenPrinting = mem::rowText(4);
   };
-  mem::pushKeys({mem::enter, mem::enter, mem::f9, mem::esc});
+  mem::pushKeys({keys::enter, keys::enter, keys::f9, keys::escape});
   EXPECT_EQ(runUntilEnd(lists::showList), -2);
   EXPECT_NE(row4WhenPrinting.find("Reminder number 37 "), std::string::npos)
       << "page 3 was on the screen";

@@ -83,7 +83,7 @@ TEST_F(RecordChooserTest, ScreenLayoutAndARowOfEachKind) {
 
 TEST_F(RecordChooserTest, RecordThousandShowsWithAComma) {
   startWith(numberedTable(1000));
-  Keys enters(55, mem::enter);
+  Keys enters(55, keys::enter);
   EXPECT_EQ(choose(enters), -1);
   EXPECT_EQ(mem::rowText(4, 4, 8), "  991");
   EXPECT_EQ(mem::rowText(13, 4, 8), "1,000");
@@ -117,7 +117,7 @@ TEST_F(RecordChooserTest, EnterPagesOnAndLeavesAfterTheLastPage) {
       while (last < 21 && mem::rowText(last + 1, 4, 8) != "     ") ++last;
       lastRows.push_back(last);
     };
-    EXPECT_EQ(choose(Keys(c.pageStarts.size(), mem::enter)), -2);
+    EXPECT_EQ(choose(Keys(c.pageStarts.size(), keys::enter)), -2);
     EXPECT_FALSE(chosen);
     EXPECT_EQ(pageStarts, c.pageStarts);
     EXPECT_EQ(lastRows, c.lastRows);
@@ -136,16 +136,16 @@ struct ChoiceCase {
 
 TEST_F(RecordChooserTest, F10ChoosesANumberFromOneToTheCountOrBeeps) {
   const ChoiceCase cases[] = {
-      {"empty field", 4, {mem::f10}, 0},
-      {"zero", 4, {"0", mem::f10}, 0},
-      {"above the count", 4, {"5", mem::f10}, 0},
-      {"far above the count", 4, {"9", "9", "9", "9", mem::f10}, 0},
-      {"one", 4, {"1", mem::f10}, 1},
-      {"the count", 18, {"1", "8", mem::f10}, 18},
-      {"blanks ignored", 12, {"1", " ", "2", mem::f10}, 12},
-      {"leading blank and zero", 12, {" ", "0", "7", mem::f10}, 7},
-      {"a record on a later page", 19, {"1", "9", mem::f10}, 19},
-      {"typed on one page, chosen on the next", 19, {"5", mem::enter, mem::f10}, 5},
+      {"empty field", 4, {keys::f10}, 0},
+      {"zero", 4, {"0", keys::f10}, 0},
+      {"above the count", 4, {"5", keys::f10}, 0},
+      {"far above the count", 4, {"9", "9", "9", "9", keys::f10}, 0},
+      {"one", 4, {"1", keys::f10}, 1},
+      {"the count", 18, {"1", "8", keys::f10}, 18},
+      {"blanks ignored", 12, {"1", " ", "2", keys::f10}, 12},
+      {"leading blank and zero", 12, {" ", "0", "7", keys::f10}, 7},
+      {"a record on a later page", 19, {"1", "9", keys::f10}, 19},
+      {"typed on one page, chosen on the next", 19, {"5", keys::enter, keys::f10}, 5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -154,7 +154,7 @@ TEST_F(RecordChooserTest, F10ChoosesANumberFromOneToTheCountOrBeeps) {
     selectedRecord = 0;
     startWith(numberedTable(c.count));
     Keys keys = c.keys;
-    if (c.expected == 0) keys.push_back(mem::esc);
+    if (c.expected == 0) keys.push_back(keys::escape);
     EXPECT_EQ(choose(keys), -2);
     EXPECT_EQ(chosen, c.expected != 0);
     EXPECT_EQ(selectedRecord, c.expected);
@@ -167,7 +167,7 @@ TEST_F(RecordChooserTest, F10ChoosesANumberFromOneToTheCountOrBeeps) {
 
 TEST_F(RecordChooserTest, RefusedNumberStaysInTheField) {
   startWith(numberedTable(4));
-  EXPECT_EQ(choose({"7", mem::f10}), -1);
+  EXPECT_EQ(choose({"7", keys::f10}), -1);
   EXPECT_EQ(mem::rowText(23, 57, 60), "7   ");
   EXPECT_EQ(mem::state().patterns, (std::vector<std::vector<platform::Tone>>{refusal}));
 }
@@ -176,7 +176,7 @@ TEST_F(RecordChooserTest, HelpBringsBackTheSamePageAndTheTypedDigits) {
   startWith(numberedTable(19));
   std::vector<std::string> screens;  // the screen at each key wait
   mem::state().onKeyWait = [&] { screens.push_back(mem::dump()); };
-  EXPECT_EQ(choose({mem::enter, "1", mem::f1, mem::esc, mem::f10}), -2);
+  EXPECT_EQ(choose({keys::enter, "1", keys::f1, keys::escape, keys::f10}), -2);
   EXPECT_TRUE(chosen);
   EXPECT_EQ(selectedRecord, 1);
   EXPECT_EQ(screenTitle, "EDITING REMINDERS");
@@ -199,7 +199,7 @@ TEST_F(RecordChooserTest, EmptyTableShowsTheMessageWithTheCommandsWord) {
     SCOPED_TRACE(c.title);
     mem::reset();
     startWith({});
-    mem::pushKey(mem::f10);
+    mem::pushKey(keys::f10);
     screenTitle = c.title;
     EXPECT_EQ(runUntilEnd([this] { chosen = chooseRecord(); }), -2);
     EXPECT_FALSE(chosen);
@@ -237,7 +237,7 @@ TEST_F(DeleteTest, DeletedRecordLeavesFileAndTableTogether) {
     startWith(table);
     Keys keys;
     for (char d : std::to_string(c.number)) keys.push_back(std::string(1, d));
-    keys.push_back(mem::f10);
+    keys.push_back(keys::f10);
     EXPECT_EQ(remove(keys), -2);
     EXPECT_EQ(screenTitle, "DELETING REMINDERS");
     table.erase(table.begin() + (c.number - 1));
@@ -255,7 +255,7 @@ TEST_F(DeleteTest, DeletedRecordLeavesFileAndTableTogether) {
 
 TEST_F(DeleteTest, AfterDeletingTheOnlyRecordASecondDeleteFindsTheFileEmpty) {
   startWith({"19970305Pay taxesA005"});
-  EXPECT_EQ(remove({"1", mem::f10}), -2);
+  EXPECT_EQ(remove({"1", keys::f10}), -2);
   EXPECT_EQ(file(), "0\r\n");
   EXPECT_EQ(remove({"x"}), -2);
   EXPECT_EQ(mem::rowText(12, 32, 48), " you can DELETE. ");
@@ -263,7 +263,7 @@ TEST_F(DeleteTest, AfterDeletingTheOnlyRecordASecondDeleteFindsTheFileEmpty) {
 }
 
 TEST_F(DeleteTest, LeavingTheChooserDeletesNothing) {
-  for (const Keys& keys : {Keys{mem::esc}, Keys{"2", mem::esc}, Keys{mem::enter}}) {
+  for (const Keys& keys : {Keys{keys::escape}, Keys{"2", keys::escape}, Keys{keys::enter}}) {
     mem::reset();
     startWith(numberedTable(3));
     EXPECT_EQ(remove(keys), -2);
@@ -277,7 +277,7 @@ TEST_F(DeleteTest, FailedRewriteEndsTheProgramAndKeepsEveryRecordOnFile) {
   startWith(numberedTable(3));
   const std::string before = file();
   mem::state().failReplaceNumber = 1;
-  EXPECT_EQ(remove({"2", mem::f10}), store::fileFailureStatus);
+  EXPECT_EQ(remove({"2", keys::f10}), platform::exitStatus(platform::Exit::fileFailure));
   EXPECT_EQ(file(), before);
 }
 

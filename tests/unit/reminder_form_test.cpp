@@ -41,7 +41,7 @@ class ReminderFormTest : public ProgramTest {
   // Chooses the record by number on the chooser, then runs the form.
   static int edit(int number, const Keys& formKeys) {
     mem::typeText(std::to_string(number));
-    mem::pushKey(mem::f10);
+    mem::pushKey(keys::f10);
     push(formKeys);
     return runUntilEnd([] { editReminder(); });
   }
@@ -163,25 +163,25 @@ struct AddCase {
 
 TEST_F(ReminderFormTest, AddStoresTheBuiltRecordSortedAndSaved) {
   auto keys = [&](int tabs, const std::string& typed, Keys tail = {}) {
-    Keys k(tabs, mem::tab);
+    Keys k(tabs, keys::tab);
     for (char c : typed) k.push_back(std::string(1, c));
     k.insert(k.end(), tail.begin(), tail.end());
-    k.push_back(mem::f10);
+    k.push_back(keys::f10);
     return k;
   };
   const std::string forty = "Forty characters of event text, exactly!";
   ASSERT_EQ(forty.size(), 40u);
   const AddCase cases[] = {
-      {"untouched form", {mem::f10}, "19970301* Unspecified Event *O030"},
+      {"untouched form", {keys::f10}, "19970301* Unspecified Event *O030"},
       {"event trimmed at both ends", keys(3, "  Pay rent  "), "19970301Pay rentO030"},
       {"inner blanks and commas kept", keys(3, "Call  Bob, Ann"), "19970301Call  Bob, AnnO030"},
       {"blank event", keys(3, "   "), "19970301* Unspecified Event *O030"},
       {"forty-character event", keys(3, forty), "19970301" + forty + "O030"},
       {"lead days 5", keys(5, "5"), "19970301* Unspecified Event *O005"},
-      {"blank lead days", keys(5, "", {mem::ctrlD}), "19970301* Unspecified Event *O000"},
+      {"blank lead days", keys(5, "", {keys::ctrlD}), "19970301* Unspecified Event *O000"},
       {"lower-case type", keys(4, "q"), "19970301* Unspecified Event *Q030"},
-      {"type emptied by Delete", keys(4, "", {mem::del}), "19970301* Unspecified Event * 030"},
-      {"type emptied by Ctrl-D", keys(4, "", {mem::ctrlD}), "19970301* Unspecified Event * 030"},
+      {"type emptied by Delete", keys(4, "", {keys::del}), "19970301* Unspecified Event * 030"},
+      {"type emptied by Ctrl-D", keys(4, "", {keys::ctrlD}), "19970301* Unspecified Event * 030"},
       {"typed date", keys(0, "12251997"), "19971225* Unspecified Event *O030"},
       {"single-digit month", keys(0, "4 "), "19970401* Unspecified Event *O030"},
   };
@@ -218,26 +218,26 @@ TEST_F(ReminderFormTest, EditStoresTheRecordAndSortsOnlyWhenTheDateChanged) {
   const Records start = {dentist, taxes, callBob};
   const std::string dentistInJune = "19970601Dentist at nineO030";
   const std::string oldTaxes = "19900101Pay taxesA005";
-  Keys eventKeys = {mem::tab, mem::tab, mem::tab};
+  Keys eventKeys = {keys::tab, keys::tab, keys::tab};
   for (char c : std::string("Dentist at ten")) eventKeys.push_back(std::string(1, c));
-  eventKeys.push_back(mem::f10);
+  eventKeys.push_back(keys::f10);
   const EditCase cases[] = {
-      {"untouched", 2, {mem::f10}, start, false},
+      {"untouched", 2, {keys::f10}, start, false},
       {"event only", 1, eventKeys, {"19970401Dentist at tenO030", taxes, callBob}, false},
       {"type and lead days only",
        3,
-       {mem::tab, mem::tab, mem::tab, mem::tab, "w", "7", mem::f10},
+       {keys::tab, keys::tab, keys::tab, keys::tab, "w", "7", keys::f10},
        {dentist, taxes, "19970501Call Bob, AnnW007"},
        false},
-      {"date", 1, {"0", "6", "0", "1", mem::f10}, {taxes, callBob, dentistInJune}, true},
+      {"date", 1, {"0", "6", "0", "1", keys::f10}, {taxes, callBob, dentistInJune}, true},
       {"date before today is allowed",
        2,
-       {"0", "1", "0", "1", "1", "9", "9", "0", mem::f10},
+       {"0", "1", "0", "1", "1", "9", "9", "0", keys::f10},
        {oldTaxes, dentist, callBob},
        true},
       {"date, then help, then F10",
        1,
-       {"0", "6", "0", "1", mem::f1, mem::esc, mem::f10},
+       {"0", "6", "0", "1", keys::f1, keys::escape, keys::f10},
        {taxes, callBob, dentistInJune},
        true},
   };
@@ -260,7 +260,8 @@ TEST_F(ReminderFormTest, EditStoresTheRecordAndSortsOnlyWhenTheDateChanged) {
 }
 
 TEST_F(ReminderFormTest, EscAfterTypingLeavesTableAndFileUnchanged) {
-  const Keys typing = {"1", "2", "2", "5", mem::tab, "x", "y", mem::tab, "d", mem::ctrlD, mem::esc};
+  const Keys typing = {"1", "2",       "2", "5",         keys::tab,   "x",
+                       "y", keys::tab, "d", keys::ctrlD, keys::escape};
   for (bool adding : {true, false}) {
     SCOPED_TRACE(adding ? "add" : "edit");
     mem::reset();
@@ -275,7 +276,7 @@ TEST_F(ReminderFormTest, EscAfterTypingLeavesTableAndFileUnchanged) {
 
 TEST_F(ReminderFormTest, PastDateIsRefusedWhenAddingAndTheFieldsKeepWhatWasTyped) {
   startWith({});
-  EXPECT_EQ(add({"0", "2", "2", "8", mem::f10}), -1);
+  EXPECT_EQ(add({"0", "2", "2", "8", keys::f10}), -1);
   EXPECT_EQ(mem::rowText(23, 24, 56), " ***  Date Has Already Past  *** ");
   expectFieldsShown({{9, 37, "02"}, {9, 40, "28"}});
   EXPECT_EQ(mem::state().grid.cursor.column, 37) << "editing starts again in field 1";
@@ -283,15 +284,15 @@ TEST_F(ReminderFormTest, PastDateIsRefusedWhenAddingAndTheFieldsKeepWhatWasTyped
   // Corrected in place, the next F10 stores.
   mem::reset();
   startWith({});
-  EXPECT_EQ(add({"0", "2", "2", "8", mem::f10, "0", "3", "1", "5", mem::f10}), -2);
+  EXPECT_EQ(add({"0", "2", "2", "8", keys::f10, "0", "3", "1", "5", keys::f10}), -2);
   EXPECT_EQ(file(), fileOf({"19970315* Unspecified Event *O030"}));
 }
 
 TEST_F(ReminderFormTest, HelpBringsTheFormBackWithItsTitleAndTheTypedTexts) {
   startWith({});
   // A refused date first, so a warning stands when help is opened.
-  EXPECT_EQ(add({"0", "2", "2", "8", mem::f10, mem::tab, mem::tab, mem::tab, "H", "i", mem::f1,
-                 mem::esc}),
+  EXPECT_EQ(add({"0", "2", "2", "8", keys::f10, keys::tab, keys::tab, keys::tab, "H", "i", keys::f1,
+                 keys::escape}),
             -1);
   EXPECT_EQ(screenTitle, "ADDING REMINDERS");
   expectFormScreen("Add Reminder", 35);
@@ -303,7 +304,7 @@ TEST_F(ReminderFormTest, HelpBringsTheFormBackWithItsTitleAndTheTypedTexts) {
 
 TEST_F(ReminderFormTest, AddFormHasItsDefaultsEvenRightAfterADelete) {
   startWith({taxes, dentist});
-  mem::pushKeys({"1", mem::f10});
+  mem::pushKeys({"1", keys::f10});
   EXPECT_EQ(runUntilEnd([] {
               deleteReminder();
               addReminder();
@@ -316,7 +317,7 @@ TEST_F(ReminderFormTest, AddFormHasItsDefaultsEvenRightAfterADelete) {
 TEST_F(ReminderFormTest, TheThousandthRecordIsAcceptedAndTheNextRefused) {
   Records many(999, "19960101Old oneO030");
   startWith(many);
-  EXPECT_EQ(add({mem::f10}), -2);
+  EXPECT_EQ(add({keys::f10}), -2);
   EXPECT_EQ(store::recordCount, 1000);
   EXPECT_EQ(store::records[1000], "19970301* Unspecified Event *O030");
   EXPECT_EQ(file().substr(0, 6), "1000\r\n");
@@ -335,7 +336,7 @@ TEST_F(ReminderFormTest, TheThousandthRecordIsAcceptedAndTheNextRefused) {
 
 TEST_F(ReminderFormTest, CapacityWarningCellsColoursAndTones) {
   store::recordCount = 1000;
-  mem::pushKey(mem::f1);
+  mem::pushKey(keys::f1);
   EXPECT_EQ(runUntilEnd([] { addReminder(); }), -2);
   EXPECT_EQ(mem::rowText(25, 39, 62), "│1,000 Reminders on File");
   EXPECT_EQ(mem::rowText(6, 18, 20), " ╔═");
@@ -378,7 +379,7 @@ TEST_F(ReminderFormTest, FailedSaveEndsTheProgramAndKeepsTheOldFile) {
   startWith({taxes, dentist});
   const std::string before = file();
   mem::state().failReplaceNumber = 1;
-  EXPECT_EQ(add({mem::f10}), store::fileFailureStatus);
+  EXPECT_EQ(add({keys::f10}), platform::exitStatus(platform::Exit::fileFailure));
   EXPECT_EQ(file(), before);
 }
 

@@ -86,7 +86,7 @@ TEST_F(ScreenKitTest, PauseBoxAtCallersTopRowConsumesAnyKey) {
   boxTopRow = 18;
   currentKey = "x";
   keyCode = 120;
-  mem::pushKey(mem::f10);
+  mem::pushKey(keys::f10);
   showPauseBox();
   EXPECT_EQ(mem::rowText(19, 21, 60), " ║  Strike any key to continue . . .  ║ ");
   EXPECT_TRUE(sameColours(mem::cell(19, 24), textColours));
@@ -116,9 +116,9 @@ TEST_F(ScreenKitTest, ProgressBoxAndBars) {
 }
 
 TEST_F(ScreenKitTest, KeyWaitHidesCursorAndStoresKey) {
-  mem::pushKey(mem::f1);
+  mem::pushKey(keys::f1);
   waitForKey();
-  EXPECT_EQ(currentKey, mem::f1);
+  EXPECT_EQ(currentKey, keys::f1);
   EXPECT_FALSE(mem::state().grid.cursor.visible);
 }
 

@@ -108,7 +108,7 @@ class ShowListTest : public ProgramTest {
 
 TEST_F(ShowListTest, ScreenLayoutAndColours) {
   setRecords({rec("19970301", "Dentist", 'O', 5)});
-  mem::pushKey(mem::enter);
+  mem::pushKey(keys::enter);
   EXPECT_EQ(run("ALL"), -2);
   ASSERT_EQ(pauses.size(), 1u);
   const auto& s = pauses[0];
@@ -139,7 +139,7 @@ TEST_F(ShowListTest, RecordRowsShowTheEffectiveDateOccursTextAndColours) {
               rec("19970302", "Tomorrow's", 'W', 12), rec("19970303", "Fortnightly", 'B', 999),
               rec("19970431", "Month end", 'M', 60),       // shown on 04/30
               rec("20000718", repeat("x", 40), 'A', 5)});  // 1,235 days
-  mem::pushKey(mem::enter);
+  mem::pushKey(keys::enter);
   EXPECT_EQ(run("ALL"), -2);
   struct Row {
     const char* date;
@@ -195,7 +195,7 @@ TEST_F(ShowListTest, EighteenRowsAPageAndAPauseOnlyWhenOneMoreIsWaiting) {
     SCOPED_TRACE(c.records);
     pauses.clear();
     numberedRecords(c.records);
-    for (std::size_t i = 0; i < c.pages.size(); ++i) mem::pushKey(mem::enter);
+    for (std::size_t i = 0; i < c.pages.size(); ++i) mem::pushKey(keys::enter);
     mem::pushKey("left over");
     EXPECT_EQ(run("ALL"), -2) << "Enter at the final pause leaves the list";
     EXPECT_EQ(mem::state().keys.size(), 1u);
@@ -213,7 +213,7 @@ TEST_F(ShowListTest, CheckListTakesOnlyRecordsDueWithinTheirLeadTime) {
        rec("19970302", "Tomorrow, lead 0", 'O', 0), rec("19970315", "Monthly lead 14", 'M', 14),
        rec("19970315", "Monthly lead 13", 'M', 13), rec("19991125", "999 days, lead 999", 'A', 999),
        rec("19991126", "1000 days, lead 999", 'A', 999)});
-  mem::pushKeys({mem::enter, mem::enter});
+  mem::pushKeys({keys::enter, keys::enter});
   EXPECT_EQ(run("CHECK"), -2);
   EXPECT_EQ(run("ALL"), -2);
   ASSERT_EQ(pauses.size(), 2u);
@@ -235,7 +235,7 @@ TEST_F(ShowListTest, CheckListPagesCountOnlyTakenRecords) {
     store::records[++store::recordCount] = rec("19970301", "Event " + std::to_string(i), 'O', 0);
     store::records[++store::recordCount] = rec("19970401", "Not due", 'O', 0);
   }
-  mem::pushKeys({mem::enter, mem::enter});
+  mem::pushKeys({keys::enter, keys::enter});
   EXPECT_EQ(run("CHECK"), -2);
   ASSERT_EQ(pauses.size(), 2u);
   EXPECT_EQ(events(pauses[0]), numbered(1, 18));
@@ -244,7 +244,7 @@ TEST_F(ShowListTest, CheckListPagesCountOnlyTakenRecords) {
 }
 
 TEST_F(ShowListTest, NothingDueShowsTheBlinkingNoRemindersBox) {
-  for (const std::string& key : {mem::enter, mem::esc}) {
+  for (const std::string& key : Keys{keys::enter, keys::escape}) {
     pauses.clear();
     setRecords({rec("19970401", "Later", 'O', 3), rec("19970501", "Much later", 'M', 10)});
     mem::pushKey(key);
@@ -272,7 +272,7 @@ TEST_F(ShowListTest, EmptyTableShowsTheEmptyFileMessageInsteadOfTheList) {
     pauses.clear();
     mem::reset();
     SetUp();
-    mem::pushKeys({mem::f1, "left over"});
+    mem::pushKeys({keys::f1, "left over"});
     EXPECT_EQ(run(mode), -2);
     EXPECT_EQ(screenTitle, title);
     ASSERT_EQ(pauses.size(), 1u);
@@ -291,10 +291,10 @@ struct PauseKeyCase {
 };
 
 TEST_F(ShowListTest, KeysAtMidListAndFinalPauses) {
-  const PauseKeyCase cases[] = {{mem::enter, 19, false, true},
-                                {mem::enter, 5, true, false},
-                                {mem::esc, 19, true, false},
-                                {mem::esc, 5, true, false}};
+  const PauseKeyCase cases[] = {{keys::enter, 19, false, true},
+                                {keys::enter, 5, true, false},
+                                {keys::escape, 19, true, false},
+                                {keys::escape, 5, true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.records) + " key " + std::to_string(int(c.key[0])));
     pauses.clear();
@@ -316,11 +316,11 @@ TEST_F(ShowListTest, RefusedKeysBeepAndKeepWaitingWithTheScreenUnchanged) {
                                             ";",
                                             "C",
                                             "C",
-                                            mem::f2,
-                                            mem::up,
+                                            keys::f2,
+                                            keys::up,
                                             " ",
                                             "\n",
-                                            mem::f10,
+                                            keys::f10,
                                             std::string{'\0', '\r'},
                                             std::string{'\0', 27}};
   for (int records : {19, 5}) {
@@ -328,7 +328,7 @@ TEST_F(ShowListTest, RefusedKeysBeepAndKeepWaitingWithTheScreenUnchanged) {
     mem::state().patterns.clear();
     numberedRecords(records);
     for (const auto& k : refused) mem::pushKey(k);
-    mem::pushKey(mem::esc);
+    mem::pushKey(keys::escape);
     EXPECT_EQ(run("ALL"), -2);
     ASSERT_EQ(pauses.size(), refused.size() + 1);
     for (const auto& s : pauses) EXPECT_EQ(s.cells, pauses[0].cells) << "not a cell changes";
@@ -340,7 +340,7 @@ TEST_F(ShowListTest, RefusedKeysBeepAndKeepWaitingWithTheScreenUnchanged) {
 TEST_F(ShowListTest, F1AtAMidListPauseDrawsTheSamePageAgainAfterHelp) {
   numberedRecords(40);
   // Page 1, Enter, page 2: F1, ESC out of help, then the same page 2.
-  mem::pushKeys({mem::enter, mem::f1, "a", mem::esc, mem::enter, mem::enter});
+  mem::pushKeys({keys::enter, keys::f1, "a", keys::escape, keys::enter, keys::enter});
   EXPECT_EQ(run("ALL"), -2);
   ASSERT_EQ(pauses.size(), 6u);
   EXPECT_NE(pauses[2].rows[1].find("Help:  VIEWING REMINDERS"), std::string::npos);
@@ -360,7 +360,8 @@ TEST_F(ShowListTest, F1AtTheFinalPauseDrawsTheLastPageAgain) {
     mem::state().keys.clear();
     numberedRecords(20);
     if (std::string(mode) == "CHECK") store::records[20] = rec("19970401", "Not due", 'O', 0);
-    mem::pushKeys({mem::enter, mem::f1, mem::esc, mem::f1, mem::esc, mem::enter, "left over"});
+    mem::pushKeys(
+        {keys::enter, keys::f1, keys::escape, keys::f1, keys::escape, keys::enter, "left over"});
     EXPECT_EQ(run(mode), -2);
     ASSERT_EQ(pauses.size(), 6u);
     EXPECT_TRUE(looksSame(pauses[3].cells, pauses[1].cells));
@@ -375,7 +376,7 @@ TEST_F(ShowListTest, F1AtTheFinalPauseDrawsTheLastPageAgain) {
 
 TEST_F(ShowListTest, NoRemindersBoxComesBackAfterHelp) {
   setRecords({rec("19970401", "Later", 'O', 3)});
-  mem::pushKeys({mem::f1, mem::esc, mem::esc});
+  mem::pushKeys({keys::f1, keys::escape, keys::escape});
   EXPECT_EQ(run("CHECK"), -2);
   ASSERT_EQ(pauses.size(), 3u);
   EXPECT_TRUE(looksSame(pauses[2].cells, pauses[0].cells));
@@ -384,7 +385,7 @@ TEST_F(ShowListTest, NoRemindersBoxComesBackAfterHelp) {
 TEST_F(ShowListTest, F9PrintsTheWholeListAndTheSamePauseKeepsWaiting) {
   numberedRecords(40);
   // Page 2 is on the screen when F9 is hit; the print still starts at record 1.
-  mem::pushKeys({mem::enter, mem::f9, mem::enter, mem::enter});
+  mem::pushKeys({keys::enter, keys::f9, keys::enter, keys::enter});
   EXPECT_EQ(run("ALL"), -2);
   ASSERT_EQ(pauses.size(), 4u);
   EXPECT_TRUE(looksSame(pauses[2].cells, pauses[1].cells)) << "row 23 restored, rest untouched";
@@ -402,7 +403,7 @@ TEST_F(ShowListTest, F9PrintsTheWholeListAndTheSamePauseKeepsWaiting) {
 
 TEST_F(ShowListTest, F9OnTheNoRemindersPagePrintsItAndKeepsWaiting) {
   setRecords({rec("19970401", "Later", 'O', 3)});
-  mem::pushKeys({mem::f9, mem::esc});
+  mem::pushKeys({keys::f9, keys::escape});
   EXPECT_EQ(run("CHECK"), -2);
   ASSERT_EQ(pauses.size(), 2u);
   EXPECT_TRUE(looksSame(pauses[1].cells, pauses[0].cells));
@@ -420,7 +421,7 @@ TEST_F(ShowListTest, AListLeftOpenAcrossMidnightCountsLaterRecordsFromTheNewDate
     snapshot();
     mem::state().today = "03-02-1997";
   };
-  mem::pushKeys({mem::enter, mem::enter});
+  mem::pushKeys({keys::enter, keys::enter});
   EXPECT_EQ(run("CHECK"), -2);
   ASSERT_EQ(pauses.size(), 2u);
   EXPECT_EQ(cellsText(pauses[0], 4, 15, 26), "     31 days") << "page 1 counted from 03/01";
@@ -433,7 +434,7 @@ TEST_F(ShowListTest, AListLeftOpenAcrossMidnightCountsLaterRecordsFromTheNewDate
 
 TEST_F(ShowListTest, MenuItemsFourAndFiveOpenTheViewAndCheckLists) {
   setRecords({rec("19970301", "Due today", 'O', 0), rec("19970401", "Not due", 'O', 0)});
-  mem::pushKeys({"4", mem::esc, "c", mem::enter});
+  mem::pushKeys({"4", keys::escape, "c", keys::enter});
   EXPECT_EQ(runUntilEnd([] { shell::runMainMenu(); }), -1);
   ASSERT_EQ(pauses.size(), 5u);
   std::vector<std::string> both = {"Due today", "Not due"}, due = {"Due today"};
@@ -450,7 +451,7 @@ TEST_F(ShowListTest, CheckModeShowsTheCheckListThenShutsDown) {
   // The worked example: entered for 11/15/1996, moved to 03/15/1997 at start-up.
   file() = store::formatDataFile(
       {rec("19961115", "Lead 14", 'M', 14), rec("19961115", "Lead 13", 'M', 13)});
-  mem::pushKey(mem::enter);
+  mem::pushKey(keys::enter);
   EXPECT_EQ(runUntilEnd([] { shell::runProgram(commandLineOf("  check")); }), 0);
   ASSERT_EQ(pauses.size(), 1u);
   std::vector<std::string> due = {"Lead 14"};

@@ -1,4 +1,4 @@
-#include "store/sort.h"
+#include "screens/screen_kit.h"
 
 #include <cmath>
 #include <random>
@@ -97,7 +97,7 @@ TEST_F(SortTest, ShellSortWithHalvingGapsMatchesTheReferenceRecordForRecord) {
       t.push_back("199703" + std::to_string(10 + rng() % 5) + "R" + std::to_string(i) + "O000");
     load(t);
     watchBars();
-    store::sortByDate();
+    screens::sortByDate();
     const Reference ref = referenceSort(t, c.gaps);
     EXPECT_EQ(table(), ref.sorted);
     EXPECT_EQ(bars, ref.bars) << "one bar before every comparison";
@@ -116,14 +116,14 @@ TEST_F(SortTest, ReverseOrderComesOutAscending) {
     t.push_back(std::string(date) + "Event " + std::to_string(i) + "W030");
   }
   load(t);
-  store::sortByDate();
+  screens::sortByDate();
   std::vector<std::string> expected(t.rbegin(), t.rend());
   EXPECT_EQ(table(), expected);
 }
 
 TEST_F(SortTest, EqualKeysAfterTheLatestComeOutYThenX) {
   load({"19980101LatestO000", "19970315XO000", "19970315YO000"});
-  store::sortByDate();
+  screens::sortByDate();
   EXPECT_EQ(table(),
             (std::vector<std::string>{"19970315YO000", "19970315XO000", "19980101LatestO000"}));
 }
@@ -149,7 +149,7 @@ TEST_F(SortTest, BarCellsAfterTheFirstAndTheLastPass) {
     std::vector<std::string> t;
     for (int i = c.n; i >= 1; --i) t.push_back("1997" + std::to_string(1000 + i) + "O000");
     load(t);
-    store::sortByDate();
+    screens::sortByDate();
     ASSERT_FALSE(bars.empty());
     EXPECT_EQ(bars.front(), c.first);
     EXPECT_EQ(bars.back(), c.last);
@@ -167,7 +167,7 @@ TEST_F(SortTest, BoxIsShownAndCursorHiddenEvenWithoutAPass) {
     std::vector<std::string> t;
     for (int i = 0; i < n; ++i) t.push_back("19970315Only oneO000");
     load(t);
-    store::sortByDate();
+    screens::sortByDate();
     EXPECT_FALSE(mem::state().grid.cursor.visible);
     EXPECT_EQ(mem::rowText(10, 28, 53), " ╔══════════════════════╗ ");
     EXPECT_EQ(mem::rowText(11, 28, 53), " ║ Sorting Data . . .   ║ ");

@@ -60,7 +60,7 @@ TEST_F(StartupTest, FailedWriteBackEndsTheProgramAsAFileFailure) {
   mem::state().today = "03-01-1997";
   file() = store::formatDataFile({"19961115Pay rentM014"});
   mem::state().failReplaceNumber = 1;
-  EXPECT_EQ(start(), store::fileFailureStatus);
+  EXPECT_EQ(start(), platform::exitStatus(platform::Exit::fileFailure));
   EXPECT_EQ(replacesBeforeFirstDraw, -1) << "nothing drawn";
 }
 
@@ -90,7 +90,7 @@ class StartupSharingTest : public ProgramTest {
 
 TEST_F(StartupSharingTest, InteractiveRunWithoutTerminalEndsWithStatusTwoTouchingNothing) {
   mem::state().terminal = false;
-  EXPECT_EQ(run(""), shell::noTerminalStatus);
+  EXPECT_EQ(run(""), platform::exitStatus(platform::Exit::noTerminal));
   EXPECT_NE(endMessage("").find("needs a terminal"), std::string::npos);
   EXPECT_TRUE(mem::state().files.empty());
   EXPECT_FALSE(mem::state().lockHeld);
@@ -99,7 +99,7 @@ TEST_F(StartupSharingTest, InteractiveRunWithoutTerminalEndsWithStatusTwoTouchin
 TEST_F(StartupSharingTest, InteractiveRunWhileAnotherHoldsTheLockEndsWithStatusFourNamingIt) {
   file() = fileBefore;
   mem::state().lockHolder = "4242";
-  EXPECT_EQ(run(""), shell::inUseStatus);
+  EXPECT_EQ(run(""), platform::exitStatus(platform::Exit::inUse));
   const std::string message = endMessage("");
   EXPECT_NE(message.find("in use"), std::string::npos) << message;
   EXPECT_NE(message.find("process 4242"), std::string::npos) << message;
@@ -137,7 +137,7 @@ TEST_F(StartupSharingTest, CheckModeWritesTheUpdateOnlyOnATerminalWithTheLockFre
     file() = fileBefore;
     mem::state().lockHolder = c.holder;
     mem::state().terminal = c.terminal;
-    if (c.terminal) mem::pushKey(mem::enter);  // leaves the list on the screen
+    if (c.terminal) mem::pushKey(keys::enter);  // leaves the list on the screen
     EXPECT_EQ(run("CHECK"), 0) << c.name;
     EXPECT_EQ(file(), c.fileAfterRun) << c.name;
     EXPECT_FALSE(mem::state().lockHeld) << c.name << ": the list shows without the lock";

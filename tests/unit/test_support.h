@@ -11,6 +11,7 @@
 
 #include "cli/options.h"
 #include "dates/calendar.h"
+#include "platform/exit_status.h"
 #include "platform/memory/memory_platform.h"
 #include "screens/screen_kit.h"
 #include "shell/shared_state.h"
@@ -18,6 +19,7 @@
 #include "store/record_table.h"
 
 namespace mem = platform::mem;
+namespace keys = platform::keys;
 
 using Keys = std::vector<std::string>;
 using Records = std::vector<std::string>;

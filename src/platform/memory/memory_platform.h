@@ -23,13 +23,6 @@ struct ProgramEnded {
 // Thrown by readKey when the script has run out of keys.
 struct KeysExhausted {};
 
-// Keys in the program's form.
-inline const std::string esc{"\x1b"}, enter{"\r"}, tab{"\t"}, backspace{"\b"}, ctrlD{"\x04"};
-inline std::string ext(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
-inline const std::string f1 = ext(59), f2 = ext(60), f9 = ext(67), f10 = ext(68), home = ext(71),
-                         up = ext(72), left = ext(75), right = ext(77), end = ext(79),
-                         down = ext(80), insert = ext(82), del = ext(83), shiftTab = ext(15);
-
 struct State {
   Grid grid;
   std::deque<std::string> keys;
@@ -88,4 +81,10 @@ namespace platform {
 inline bool operator==(const Tone& a, const Tone& b) {
   return a.hertz == b.hertz && a.ticks == b.ticks;
 }
+
+// Key scripts: named keys and typed text joined into one string of keys.
+inline std::string operator+(const Key& a, const std::string& b) { return a.text() + b; }
+inline std::string operator+(const std::string& a, const Key& b) { return a + b.text(); }
+inline std::string operator+(const Key& a, const Key& b) { return a.text() + b.text(); }
+inline bool operator==(const std::string& key, const Key& named) { return key == named.text(); }
 }  // namespace platform

@@ -7,89 +7,68 @@ namespace platform {
 
 namespace {
 
-std::string ext(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
-
-constexpr int scanF1 = 59, scanF11 = 133, scanF12 = 134, scanHome = 71, scanUp = 72,
-              scanPageUp = 73, scanLeft = 75, scanRight = 77, scanEnd = 79, scanDown = 80,
-              scanPageDown = 81, scanInsert = 82, scanDelete = 83, scanShiftTab = 15;
-
-int functionKeyScan(int n) {
-  if (n >= 1 && n <= 10) return scanF1 + n - 1;
-  if (n == 11) return scanF11;
-  if (n == 12) return scanF12;
-  return 0;
+Key functionKey(int n) {
+  if (n >= 1 && n <= 10) return {keys::f1.code + n - 1, true};
+  if (n == 11) return keys::f11;
+  if (n == 12) return keys::f12;
+  return keys::unknownExtended;
 }
 
 }  // namespace
 
 std::string keyFromCharacter(char32_t ch) {
   switch (ch) {
-    case 0: return unknownExtendedKey;  // a lone zero byte would read as half a key
+    case 0: return keys::unknownExtended;  // a lone zero byte would read as half a key
     case 8:
-    case 127: return "\b";
+    case 127: return keys::backspace;
     case 10:
-    case 13: return "\r";
+    case 13: return keys::enter;
     default: break;
   }
-  if (ch > 127) return refusedCharacter;
+  if (ch > 127) return keys::refusedCharacter;
   return std::string(1, static_cast<char>(ch));
 }
 
 std::string keyFromCursesCode(int code) {
   namespace k = curses_key;
-  if (code > k::f0 && code <= k::f(12)) return ext(functionKeyScan(code - k::f0));
+  if (code > k::f0 && code <= k::f(12)) return functionKey(code - k::f0);
   switch (code) {
     case k::home:
     case k::a1:
-    case k::find: return ext(scanHome);
+    case k::find: return keys::home;
     case k::end:
     case k::c1:
-    case k::select: return ext(scanEnd);
-    case k::up: return ext(scanUp);
-    case k::down: return ext(scanDown);
-    case k::left: return ext(scanLeft);
-    case k::right: return ext(scanRight);
+    case k::select: return keys::end;
+    case k::up: return keys::up;
+    case k::down: return keys::down;
+    case k::left: return keys::left;
+    case k::right: return keys::right;
     case k::ppage:
-    case k::a3: return ext(scanPageUp);
+    case k::a3: return keys::pageUp;
     case k::npage:
-    case k::c3: return ext(scanPageDown);
-    case k::ic: return ext(scanInsert);
-    case k::dc: return ext(scanDelete);
-    case k::btab: return ext(scanShiftTab);
-    case k::backspace: return "\b";
-    case k::enter: return "\r";
+    case k::c3: return keys::pageDown;
+    case k::ic: return keys::insert;
+    case k::dc: return keys::del;
+    case k::btab: return keys::shiftTab;
+    case k::backspace: return keys::backspace;
+    case k::enter: return keys::enter;
     case k::mouse: return {};
-    default: return unknownExtendedKey;
+    default: return keys::unknownExtended;
   }
 }
 
 std::string keyFromCapabilityName(std::string_view name) {
-  static const std::array<std::pair<std::string_view, int>, 23> table{{
-      {"kcbt", scanShiftTab},
-      {"khome", scanHome},
-      {"kend", scanEnd},
-      {"kcuu1", scanUp},
-      {"kcud1", scanDown},
-      {"kcub1", scanLeft},
-      {"kcuf1", scanRight},
-      {"kich1", scanInsert},
-      {"kdch1", scanDelete},
-      {"kpp", scanPageUp},
-      {"knp", scanPageDown},
-      {"kf1", 59},
-      {"kf2", 60},
-      {"kf3", 61},
-      {"kf4", 62},
-      {"kf5", 63},
-      {"kf6", 64},
-      {"kf7", 65},
-      {"kf8", 66},
-      {"kf9", 67},
-      {"kf10", 68},
-      {"kf11", scanF11},
-      {"kf12", scanF12},
+  static const std::array<std::pair<std::string_view, Key>, 23> table{{
+      {"kcbt", keys::shiftTab}, {"khome", keys::home},   {"kend", keys::end},
+      {"kcuu1", keys::up},      {"kcud1", keys::down},   {"kcub1", keys::left},
+      {"kcuf1", keys::right},   {"kich1", keys::insert}, {"kdch1", keys::del},
+      {"kpp", keys::pageUp},    {"knp", keys::pageDown}, {"kf1", keys::f1},
+      {"kf2", keys::f2},        {"kf3", keys::f3},       {"kf4", keys::f4},
+      {"kf5", keys::f5},        {"kf6", keys::f6},       {"kf7", keys::f7},
+      {"kf8", keys::f8},        {"kf9", keys::f9},       {"kf10", keys::f10},
+      {"kf11", keys::f11},      {"kf12", keys::f12},
   }};
-  auto lookUp = [&](std::string_view n) -> const std::pair<std::string_view, int>* {
+  auto lookUp = [&](std::string_view n) -> const std::pair<std::string_view, Key>* {
     for (const auto& entry : table)
       if (entry.first == n) return &entry;
     return nullptr;
@@ -101,7 +80,7 @@ std::string keyFromCapabilityName(std::string_view name) {
   if (!entry && name.size() > 2 && name.back() >= '2' && name.back() <= '9' &&
       isLetter(name[name.size() - 2]))
     entry = lookUp(name.substr(0, name.size() - 1));
-  return entry ? ext(entry->second) : unknownExtendedKey;
+  return (entry ? entry->second : keys::unknownExtended).text();
 }
 
 EscapeScan scanEscapeSequence(std::string_view s) {
@@ -109,7 +88,7 @@ EscapeScan scanEscapeSequence(std::string_view s) {
   if (s.empty()) return EscapeScan::incomplete;
   char first = s[0];
   if (s.size() == 1) {
-    if (first == '\x1b') return EscapeScan::loneEscape;
+    if (first == keys::escape.code) return EscapeScan::loneEscape;
     return (first == '[' || first == 'O') ? EscapeScan::incomplete : EscapeScan::complete;
   }
   auto last = static_cast<unsigned char>(s.back());
@@ -121,23 +100,23 @@ EscapeScan scanEscapeSequence(std::string_view s) {
 }
 
 std::string keyFromEscapeSequence(std::string_view s) {
-  static const std::array<std::pair<std::string_view, int>, 42> table{{
-      {"[A", scanUp},       {"OA", scanUp},      {"[B", scanDown},    {"OB", scanDown},
-      {"[C", scanRight},    {"OC", scanRight},   {"[D", scanLeft},    {"OD", scanLeft},
-      {"[H", scanHome},     {"OH", scanHome},    {"[1~", scanHome},   {"[7~", scanHome},
-      {"[F", scanEnd},      {"OF", scanEnd},     {"[4~", scanEnd},    {"[8~", scanEnd},
-      {"[2~", scanInsert},  {"[3~", scanDelete}, {"[5~", scanPageUp}, {"[6~", scanPageDown},
-      {"[Z", scanShiftTab}, {"OP", 59},          {"OQ", 60},          {"OR", 61},
-      {"OS", 62},           {"[11~", 59},        {"[12~", 60},        {"[13~", 61},
-      {"[14~", 62},         {"[15~", 63},        {"[17~", 64},        {"[18~", 65},
-      {"[19~", 66},         {"[20~", 67},        {"[21~", 68},        {"[23~", scanF11},
-      {"[24~", scanF12},    {"[[A", 59},         {"[[B", 60},         {"[[C", 61},
-      {"[[D", 62},          {"[[E", 63},
+  static const std::array<std::pair<std::string_view, Key>, 42> table{{
+      {"[A", keys::up},       {"OA", keys::up},    {"[B", keys::down},    {"OB", keys::down},
+      {"[C", keys::right},    {"OC", keys::right}, {"[D", keys::left},    {"OD", keys::left},
+      {"[H", keys::home},     {"OH", keys::home},  {"[1~", keys::home},   {"[7~", keys::home},
+      {"[F", keys::end},      {"OF", keys::end},   {"[4~", keys::end},    {"[8~", keys::end},
+      {"[2~", keys::insert},  {"[3~", keys::del},  {"[5~", keys::pageUp}, {"[6~", keys::pageDown},
+      {"[Z", keys::shiftTab}, {"OP", keys::f1},    {"OQ", keys::f2},      {"OR", keys::f3},
+      {"OS", keys::f4},       {"[11~", keys::f1},  {"[12~", keys::f2},    {"[13~", keys::f3},
+      {"[14~", keys::f4},     {"[15~", keys::f5},  {"[17~", keys::f6},    {"[18~", keys::f7},
+      {"[19~", keys::f8},     {"[20~", keys::f9},  {"[21~", keys::f10},   {"[23~", keys::f11},
+      {"[24~", keys::f12},    {"[[A", keys::f1},   {"[[B", keys::f2},     {"[[C", keys::f3},
+      {"[[D", keys::f4},      {"[[E", keys::f5},
   }};
-  if (s == "OM") return "\r";  // keypad Enter in application mode
-  for (const auto& [sequence, scan] : table)
-    if (sequence == s) return ext(scan);
-  return unknownExtendedKey;
+  if (s == "OM") return keys::enter;  // keypad Enter in application mode
+  for (const auto& [sequence, key] : table)
+    if (sequence == s) return key;
+  return keys::unknownExtended;
 }
 
 }  // namespace platform

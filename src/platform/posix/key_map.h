@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace platform {
 
 // ncurses key codes. They are part of its ABI; the terminal code checks them
@@ -19,21 +21,15 @@ inline constexpr int down = 0402, up = 0403, left = 0404, right = 0405, home = 0
 inline constexpr int f(int n) { return f0 + n; }
 }  // namespace curses_key
 
-// A character above 127 (a pasted UTF-8 letter, a byte 128-255): no screen
-// and no field accepts it.
-inline const std::string refusedCharacter{"\xff"};
-// An extended key with no scan code the program knows (mouse-less, modified
-// and exotic keys, unknown escape sequences); every screen refuses it.
-inline const std::string unknownExtendedKey{'\0', '\0'};
-
-// A character that arrived as text (ESC is handled by the escape scanner).
+// A character that arrived as text (ESC is handled by the escape scanner);
+// one above 127 is keys::refusedCharacter.
 std::string keyFromCharacter(char32_t ch);
 // A curses key code; empty for events that are no key press (mouse).
 std::string keyFromCursesCode(int code);
 
 // A key curses numbers beyond its own table, by the terminfo name it came
 // from (keyname()): a few terminals describe Shift-Tab or Home that way
-// ("kcbt2" on the Linux console). Anything else is unknownExtendedKey.
+// ("kcbt2" on the Linux console). Anything else is keys::unknownExtended.
 std::string keyFromCapabilityName(std::string_view name);
 
 // Bytes that followed an ESC, collected one at a time.
@@ -43,7 +39,7 @@ enum class EscapeScan {
   loneEscape,  // the last byte starts a new key; the ESC stood alone
 };
 EscapeScan scanEscapeSequence(std::string_view afterEscape);
-// The key of a complete sequence, or unknownExtendedKey.
+// The key of a complete sequence, or keys::unknownExtended.
 std::string keyFromEscapeSequence(std::string_view afterEscape);
 
 }  // namespace platform

@@ -32,16 +32,16 @@ std::string keyAfterEscape() {
   for (;;) {
     std::wint_t ch = 0;
     int kind = real::readInput(ch, after.empty() ? 0 : sequenceGapMs);
-    if (kind == ERR) return after.empty() ? "\x1b" : unknownExtendedKey;
+    if (kind == ERR) return after.empty() ? keys::escape : keys::unknownExtended;
     if (kind == KEY_CODE_YES) {  // ESC before a key curses knows: Alt and such
       if (ch == KEY_RESIZE) real::redrawAll();
-      return unknownExtendedKey;
+      return keys::unknownExtended;
     }
     after += ch < 0x80 ? static_cast<char>(ch) : '\xff';
     switch (scanEscapeSequence(after)) {
       case EscapeScan::incomplete: continue;
       case EscapeScan::complete: return keyFromEscapeSequence(after);
-      case EscapeScan::loneEscape: real::pushBackCharacter(ch); return "\x1b";
+      case EscapeScan::loneEscape: real::pushBackCharacter(ch); return keys::escape;
     }
   }
 }
@@ -59,7 +59,7 @@ std::string keyOf(int kind, std::wint_t ch) {
     }
     return keyFromCursesCode(static_cast<int>(ch));
   }
-  if (ch == 0x1b) return keyAfterEscape();
+  if (ch == static_cast<std::wint_t>(keys::escape.code)) return keyAfterEscape();
   return keyFromCharacter(static_cast<char32_t>(ch));
 }
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/exit_status.h"
+
 namespace platform::real {
 
 namespace {
@@ -75,6 +77,6 @@ void suspendProcess() {
   sigaction(SIGTSTP, &ours, nullptr);
 }
 
-void dieOfSignal(int sig) { std::_Exit(128 + sig); }
+void dieOfSignal(int sig) { std::_Exit(exitStatus(Exit::signal) + sig); }
 
 }  // namespace platform::real

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/exit_status.h"
 #include "platform/posix/glyph_fallback.h"
 #include "platform/posix/terminal_colours.h"
 #include "platform/real/curses_api.h"
@@ -205,7 +206,7 @@ void setUpCursorShapes() {
   const char* term = std::getenv("TERM");
   std::fprintf(stderr, "kalendrix: cannot use the terminal (TERM=%s)\n", term ? term : "");
   session().undo.unwind();
-  std::exit(1);
+  std::exit(exitStatus(Exit::unknownTerminal));
 }
 
 }  // namespace

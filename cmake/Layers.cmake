@@ -1,0 +1,100 @@
+# The program's layers. Each folder of src/ is a library that sees only its
+# own headers and those of the layers it links to, so an include against the
+# direction fails to build. The layers are listed at the foot of this file,
+# from the ground up; docs/architecture.md draws the picture.
+
+get_filename_component(KALENDRIX_SRC "${CMAKE_CURRENT_LIST_DIR}/../src" ABSOLUTE)
+
+# Gives target an include root: a folder in the build tree holding links to
+# just these paths of src/ (folders or headers), so that the compiler finds
+# those and no other header of the program.
+function(kalendrix_include_root target scope)
+  set(root "${CMAKE_BINARY_DIR}/layers/${target}")
+  # Made afresh, so a header a layer no longer exposes is gone.
+  file(REMOVE_RECURSE "${root}")
+  foreach(path IN LISTS ARGN)
+    get_filename_component(parent "${root}/${path}" DIRECTORY)
+    file(MAKE_DIRECTORY "${parent}")
+    file(CREATE_LINK "${KALENDRIX_SRC}/${path}" "${root}/${path}" SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} ${scope} "${root}")
+endfunction()
+
+# kalendrix_layer(<name> [FOLDER <folder>] [FILES <stem>...] [DEPENDS <layer>...])
+#
+# The static library kalendrix_<name> from src/<folder>/ (the folder is the
+# name unless given). With FILES it takes those stems' .cpp files and exposes
+# their headers; without, it takes every .cpp file of the folder that no
+# earlier layer took (a main.cpp is a program's, never a layer's) and
+# exposes the whole folder. It links to the layers it DEPENDS on, and
+# through them to theirs.
+function(kalendrix_layer name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "FOLDER" "FILES;DEPENDS")
+  if(NOT arg_FOLDER)
+    set(arg_FOLDER ${name})
+  endif()
+  set(target kalendrix_${name})
+  get_property(taken GLOBAL PROPERTY KALENDRIX_TAKEN_SOURCES)
+  if(arg_FILES)
+    set(sources "")
+    set(exposed "")
+    foreach(stem IN LISTS arg_FILES)
+      list(APPEND sources "${KALENDRIX_SRC}/${arg_FOLDER}/${stem}.cpp")
+      list(APPEND exposed "${arg_FOLDER}/${stem}.h")
+    endforeach()
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS "${KALENDRIX_SRC}/${arg_FOLDER}/*.cpp")
+    list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+    if(taken)
+      list(REMOVE_ITEM sources ${taken})
+    endif()
+    set(exposed ${arg_FOLDER})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY KALENDRIX_TAKEN_SOURCES ${sources})
+  add_library(${target} STATIC ${sources})
+  kalendrix_include_root(${target} PUBLIC ${exposed})
+  foreach(layer IN LISTS arg_DEPENDS)
+    target_link_libraries(${target} PUBLIC kalendrix_${layer})
+  endforeach()
+endfunction()
+
+# The platform's interface, src/platform/*.h. The layers call it; which
+# implementation answers is each binary's choice (kalendrix_use_platform),
+# linked after every layer.
+add_library(kalendrix_platform_interface INTERFACE)
+file(GLOB platform_headers CONFIGURE_DEPENDS RELATIVE "${KALENDRIX_SRC}"
+  "${KALENDRIX_SRC}/platform/*.h")
+kalendrix_include_root(kalendrix_platform_interface INTERFACE ${platform_headers})
+add_library(kalendrix_platform INTERFACE)
+target_link_libraries(kalendrix_platform INTERFACE kalendrix_platform_interface
+  $<TARGET_PROPERTY:KALENDRIX_PLATFORM>)
+
+# Makes target (a program, the tests, a benchmark) run on the platform
+# implementation kalendrix_platform_<implementation>: real or memory.
+function(kalendrix_use_platform target implementation)
+  set_target_properties(${target} PROPERTIES KALENDRIX_PLATFORM kalendrix_platform_${implementation})
+endfunction()
+
+# System-facing pieces of the platform, kept apart so tests can use them.
+kalendrix_layer(posix FOLDER platform/posix DEPENDS platform_interface)
+# The in-memory platform for tests; it parses arguments as the real one does.
+kalendrix_layer(platform_memory FOLDER platform/memory DEPENDS platform_interface posix text)
+
+# The program: plain C++ on shared state, no system headers. The screen kit
+# and field editor sit below help, which the forms and lists open with F1.
+kalendrix_layer(text)
+kalendrix_layer(store DEPENDS platform text)
+kalendrix_layer(dates DEPENDS store)
+kalendrix_layer(screen_kit FOLDER screens FILES screen_kit field_editor DEPENDS dates)
+kalendrix_layer(help DEPENDS screen_kit)
+kalendrix_layer(screens DEPENDS help)
+kalendrix_layer(lists DEPENDS screens)
+# What the command line does besides the full-screen run: no screens.
+kalendrix_layer(cli DEPENDS dates)
+# iCalendar export and import: no screens either. libical is called through
+# a table filled at the first import (interop/ical_library.h): only its
+# headers at build time.
+kalendrix_layer(interop DEPENDS dates)
+find_path(LIBICAL_INCLUDE_DIR libical/ical.h REQUIRED DOC "libical headers (libical-dev)")
+target_include_directories(kalendrix_interop PUBLIC ${LIBICAL_INCLUDE_DIR})
+kalendrix_layer(shell DEPENDS lists cli interop)

@@ -1,0 +1,77 @@
+// Every way the program ends, with its exit status and what it means. The
+// program ends through these names; --help and the manual page's EXIT
+// STATUS section are written from this same table, so the three agree.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+enum class Exit {
+  normal,
+  nothingDue,
+  eventsSkipped,
+  unknownTerminal,
+  damagedFile,
+  noTerminal,
+  unknownOption,
+  notICalendar,
+  fileFailure,
+  inUse,
+  signal,
+};
+
+struct ExitStatus {
+  Exit name;
+  int status;
+  // A phrase in plain words; rows of one status are read as one list.
+  std::string_view meaning;
+  bool plusSignal = false;  // the status is this plus the signal's number
+};
+
+// In the order of their statuses, as the manual page lists them.
+inline constexpr std::array<ExitStatus, 11> exitStatuses{{
+    {Exit::normal, 0,
+     "normal end: quit from the menu, the end of check mode, help or version shown; --due "
+     "printed at least one reminder"},
+    {Exit::nothingDue, 1, "--due or --notify found no reminder due"},
+    {Exit::eventsSkipped, 1,
+     "--import-ics skipped some of the file's events, or found no room for them all (then it "
+     "added none)"},
+    {Exit::unknownTerminal, 1, "the terminal named by TERM is unknown"},
+    {Exit::damagedFile, 2,
+     "the data file is damaged (the message names the line and what is wrong)"},
+    {Exit::noTerminal, 2, "the menu was started without a terminal"},
+    {Exit::unknownOption, 2, "an unknown option or a bad value"},
+    {Exit::notICalendar, 2,
+     "the file given to --import-ics is not iCalendar at all, or is incomplete"},
+    {Exit::fileFailure, 3,
+     "the data file, or the file given to --export-ics or --import-ics, could not be read, "
+     "created or written (the message gives the system's reason)"},
+    {Exit::inUse, 4, "another kalendrix is already running on the same reminders"},
+    {Exit::signal, 128,
+     "ended by signal N (SIGINT, SIGTERM, SIGHUP, SIGQUIT); the terminal is restored and the "
+     "file is not touched. The end of keyboard input ends the program the same way as a "
+     "hang-up (129)",
+     true},
+}};
+
+constexpr int exitStatus(Exit name) {
+  for (const auto& e : exitStatuses)
+    if (e.name == name) return e.status;
+  throw "every Exit has a row";  // fails the compile where it is constant
+}
+
+static_assert([] {
+  for (int i = 0; i <= static_cast<int>(Exit::signal); ++i) exitStatus(static_cast<Exit>(i));
+  return true;
+}());
+
+[[noreturn]] inline void endProgram(Exit name, std::string_view message = {}) {
+  endProgram(exitStatus(name), message);
+}
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+#include "screens/date_warning.h"
+
+#include <string>
+#include <string_view>
+
+#include "dates/calendar.h"
+#include "dates/date_check.h"
+#include "screens/field_editor.h"
+#include "screens/reminder_form.h"
+#include "screens/screen_kit.h"
+#include "text/cp437.h"
+#include "text/number_format.h"
+
+namespace screens {
+
+namespace {
+
+std::string_view warningText(dates::DateVerdict verdict) {
+  using enum dates::DateVerdict;
+  switch (verdict) {
+    case invalidMonth: return " ***  Invalid Month  *** ";
+    case invalidDay: return " ***  Invalid Day of Month  *** ";
+    case invalidLeapDay: return " ***  Invalid Leap Year  *** ";
+    case yearOutOfRange: return " ***  Year Out of Range  (Valid Dates = 1901-2075)  *** ";
+    case alreadyPast: return " ***  Date Has Already Past  *** ";
+    case accepted: break;
+  }
+  return {};
+}
+
+// Puts back the base screen's fill pattern and frame line under the box.
+void clearWarningArea() {
+  useColours(backgroundColours);
+  const std::string fill(74, fillCharacter);
+  writeAt(22, 4, fill);
+  writeAt(23, 4, fill);
+  writeAt(24, 4, std::string(74, "═"_cp[0]));
+}
+
+void showDateWarning(std::string_view text) {
+  const int n = static_cast<int>(text.size());
+  boxTopRow = 22;
+  boxInnerHeight = 1;
+  boxInnerWidth = n + 2;
+  useColours(warningFrameColours);
+  drawBox();
+  useColours(warningTextColours);
+  writeAt(23, boxLeftColumn + 3, text);
+  playWarningTone();
+}
+
+}  // namespace
+
+bool checkEntryDate() {
+  clearWarningArea();
+  using text::numericValue;
+  const auto verdict = dates::checkEntryDate(
+      numericValue(fieldTexts[1]), numericValue(fieldTexts[2]), numericValue(fieldTexts[3]),
+      screenTitle == addingTitle, dates::todayAsStoredDate());
+  if (verdict == dates::DateVerdict::accepted) return true;
+  showDateWarning(warningText(verdict));
+  return false;
+}
+
+}  // namespace screens
