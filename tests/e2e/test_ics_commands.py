@@ -95,7 +95,8 @@ def round_trip(directory):
     # their plain stand-ins.
     write(os.path.join(directory, "cp437.dat"), data_file(["20250310Caf\x82 \x81ber Stra\xe1eO000"]))
     cp = kalendrix(directory, "--file", "cp437.dat", "--export-ics")
-    check("SUMMARY:Café über Straße\r\n".encode() in cp.stdout, "cp437 as UTF-8: %r" % cp.stdout)
+    check("SUMMARY:Café über Straße\r\n".encode() in cp.stdout,
+          "cp437 as UTF-8: status %d %r %r" % (cp.returncode, cp.stdout, cp.stderr))
     kalendrix(directory, "--file", "plain.dat", "--import-ics", "-", stdin=cp.stdout)
     check(read(os.path.join(directory, "plain.dat")) ==
           data_file(["20250310Cafe uber StrasseO000"]), "stand-ins on the way back")
