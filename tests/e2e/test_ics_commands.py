@@ -164,6 +164,27 @@ def held_lock(directory):
     check(kalendrix(directory, "--export-ics").returncode == 0, "an export only reads")
 
 
+def kill_program_of(wrapper):
+    """SIGKILLs the program that faketime runs, never the wrapper itself: a
+    killed wrapper would leave its semaphore in /dev/shm, and a later
+    faketime that gets the same process id could not start."""
+    while wrapper.poll() is None:
+        try:
+            with open("/proc/%d/task/%d/children" % (wrapper.pid, wrapper.pid)) as f:
+                children = [int(c) for c in f.read().split()]
+        except OSError:
+            children = []
+        for child in children:
+            try:
+                os.kill(child, signal.SIGKILL)
+            except OSError:
+                pass
+        if children:
+            break
+        time.sleep(0.001)
+    wrapper.wait()
+
+
 def killed_imports(directory, rounds=60):
     data = os.path.join(directory, "reminder.dat")
     old = data_file(RECORDS)
@@ -183,10 +204,9 @@ def killed_imports(directory, rounds=60):
         write(data, old)
         process = subprocess.Popen(["faketime", TODAY, BINARY, "--import-ics", "in.ics"],
                                    cwd=directory, env=env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL, start_new_session=True)
+                                   stderr=subprocess.DEVNULL)
         time.sleep(rng.uniform(0.0, took))  # from before exec to after the save
-        os.killpg(process.pid, signal.SIGKILL)
-        process.wait()
+        kill_program_of(process)
         now = read(data)
         check(now in (old, new), "after a SIGKILL the file is neither old nor new")
         seen["old" if now == old else "new"] += 1

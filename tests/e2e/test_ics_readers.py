@@ -62,6 +62,8 @@ def program_dates(directory, today):
     within 999 days shows every reminder within reach, the passed too)."""
     shutil.copy(os.path.join(directory, "start.dat"), os.path.join(directory, "reminder.dat"))
     result = kalendrix(directory, today, "--due", "--days", "999")
+    check(result.returncode == 0, "--due on %s: status %d %r" % (today, result.returncode,
+                                                                  result.stderr))
     dates = {}
     for line in result.stdout.decode().splitlines():
         date, _, event = line.split("\t")
