@@ -34,8 +34,9 @@ fuzz: deps
 	  -print_final_stats=1 -dict=tests/fuzz/data_file.dict -artifact_prefix=$(BUILD)/fuzz/ \
 	  $(BUILD)/fuzz/found tests/fuzz/corpus
 
+# PREFIX=/usr installs there instead of /usr/local; DESTDIR stages the files.
 install: build
-	cmake --install $(BUILD)
+	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -22,6 +22,9 @@ enum OptionId {
   fileOption,
   dueOption,
   daysOption,
+  notifyOption,
+  forceOption,
+  undoOption,
   exportOption,
   importOption
 };
@@ -34,15 +37,25 @@ struct OptionHelp {
 
 // The one list of options: the parser, the usage text and the checks below
 // all read it.
-constexpr std::array<OptionHelp, 7> optionTable = {{
+constexpr std::array<OptionHelp, 10> optionTable = {{
     {{"file", 'f', true, fileOption},
      "=PATH",
      "the data file (default: $KALENDRIX_FILE, else\nreminder.dat in the current directory)"},
     {{"due", 0, false, dueOption}, nullptr, "print the due reminders, one per line, and exit"},
+    {{"notify", 0, false, notifyOption},
+     nullptr,
+     "show the due reminders as one desktop notification\n(the same list once a day); without a "
+     "notification\nservice, print them as --due does"},
     {{"days", 0, true, daysOption},
      "=N",
-     "with --due: every reminder due within N days (0 to\n999), in place of each one's own lead "
-     "days"},
+     "with --due or --notify: every reminder due within N\ndays (0 to 999), in place of each one's "
+     "own lead days"},
+    {{"force", 0, false, forceOption}, nullptr, "with --notify: show it even when shown today"},
+    {{"undo", 0, false, undoOption},
+     nullptr,
+     "put back the data file as it was before its last\n"
+     "save (kept as FILE.prev); a second --undo brings\n"
+     "back the version it replaced"},
     {{"export-ics", 0, false, exportOption, true},
      " [FILE]",
      "write the reminders as an iCalendar file (standard\noutput without FILE or with -) and exit"},
@@ -79,12 +92,18 @@ std::string joined(const std::vector<std::string>& words) {
   return line;
 }
 
-// One run does one thing.
+// The output for scripts that an option asks for; one at a time.
 std::string choose(Options& o, Command command) {
   if (o.command != Command::fullScreen && o.command != command)
-    return "--due, --export-ics and --import-ics go one at a time";
+    return "--due, --notify, --undo, --export-ics and --import-ics go one at a time";
   o.command = command;
   return {};
+}
+
+bool forScripts(Command c) { return c == Command::due || c == Command::notify; }
+
+const char* optionOf(Command c) {
+  return c == Command::due ? "--due" : c == Command::notify ? "--notify" : "--undo";
 }
 
 // Applies one parsed option; an error text when it cannot be taken.
@@ -94,6 +113,9 @@ std::string take(Options& o, int id, const std::string& value, bool& help, bool&
     case versionOption: version = true; break;
     case fileOption: o.dataFile = value; break;
     case dueOption: return choose(o, Command::due);
+    case notifyOption: return choose(o, Command::notify);
+    case forceOption: o.force = true; break;
+    case undoOption: return choose(o, Command::undo);
     case exportOption: o.calendar = value; return choose(o, Command::exportIcs);
     case importOption: o.calendar = value; return choose(o, Command::importIcs);
     case daysOption:
@@ -106,13 +128,14 @@ std::string take(Options& o, int id, const std::string& value, bool& help, bool&
 
 // "--export-ics FILE" as well as "--export-ics=FILE"; the other commands
 // for scripts take no words.
+bool isCalendarCommand(Command c) { return c == Command::exportIcs || c == Command::importIcs; }
+
 Options withWords(Options o, std::vector<std::string> words) {
   if (o.command == Command::exportIcs && o.calendar.empty() && words.size() == 1) {
     o.calendar = words.front();
     words.clear();
   }
-  const bool calendarCommand = o.command == Command::exportIcs || o.command == Command::importIcs;
-  if (calendarCommand && !words.empty())
+  if (isCalendarCommand(o.command) && !words.empty())
     return refused("unexpected argument '" + words.front() + "' after --" +
                    (o.command == Command::exportIcs ? "export-ics FILE" : "import-ics FILE"));
   o.words = joined(words);
@@ -175,10 +198,14 @@ Options parseOptions(int argc, char** argv) {
     o.command = Command::version;
   else if (!problem.empty())
     return refused(problem);
-  else if (o.days && o.command != Command::due)
-    return refused("--days goes with --due");
-  else if (o.command == Command::due && !parsed.words.empty())
-    return refused("unexpected argument '" + parsed.words.front() + "' after --due");
+  else if (o.days && !forScripts(o.command))
+    return refused("--days goes with --due or --notify");
+  else if (o.force && o.command != Command::notify)
+    return refused("--force goes with --notify");
+  else if (!isCalendarCommand(o.command) && o.command != Command::fullScreen &&
+           !parsed.words.empty())
+    return refused("unexpected argument '" + parsed.words.front() + "' after " +
+                   optionOf(o.command));
   return withWords(std::move(o), parsed.words);
 }
 
@@ -199,6 +226,9 @@ std::string usageText() {
       "  kalendrix --due      one line per due reminder, for scripts: the date\n"
       "                       (YYYY-MM-DD), when (Today, Tomorrow, N days) and the\n"
       "                       event, separated by tabs (cut -f3, awk -F'\\t')\n"
+      "  kalendrix --notify   the same as one desktop notification, for a daily timer\n"
+      "                       or cron job (see the manual page)\n"
+      "  kalendrix --undo     the data file as it was before its last save\n"
       "  kalendrix --export-ics [FILE]\n"
       "                       the reminders as iCalendar, for a phone or a shared\n"
       "                       calendar (Google, Apple, Outlook, Thunderbird)\n"
@@ -226,6 +256,8 @@ std::string usageText() {
       "  KALENDRIX_FILE      the data file when --file is not given\n"
       "  KALENDRIX_PRINTER   where F9 prints: a CUPS queue, or a file or device path\n"
       "  KALENDRIX_SOUND     tones, bell or off\n"
+      "  XDG_STATE_HOME      --notify notes there what it showed today (default\n"
+      "                      ~/.local/state)\n"
       "\n";
   return text + exitStatusText();
 }

@@ -38,11 +38,8 @@ void writeCalendar(const std::string& path, const std::string& text) {
 
 // The lock first: nothing is read that another run could change meanwhile.
 void takeLock() {
-  std::string holder;
-  if (!platform::lockDataFile(store::dataFileName, holder))
-    fail(Exit::inUse, store::dataFileName + " is in use by another kalendrix, process " +
-                          (holder.empty() ? "unknown" : holder) + "; nothing was imported");
-  platform::removeStaleTemporaryFiles(store::dataFileName);
+  if (const std::string refusal = store::claimDataFile(); !refusal.empty())
+    platform::endProgram(Exit::inUse, refusal + "; nothing was imported");
 }
 
 ImportResult readCalendar(const std::string& path) {

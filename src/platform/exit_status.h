@@ -36,7 +36,8 @@ struct ExitStatus {
 inline constexpr std::array<ExitStatus, 11> exitStatuses{{
     {Exit::normal, 0,
      "normal end: quit from the menu, the end of check mode, help or version shown; --due "
-     "printed at least one reminder"},
+     "printed at least one reminder; --notify found at least one due (shown, printed, or shown "
+     "already today)"},
     {Exit::nothingDue, 1, "--due or --notify found no reminder due"},
     {Exit::eventsSkipped, 1,
      "--import-ics skipped some of the file's events, or found no room for them all (then it "
@@ -50,8 +51,12 @@ inline constexpr std::array<ExitStatus, 11> exitStatuses{{
      "the file given to --import-ics is not iCalendar at all, or is incomplete"},
     {Exit::fileFailure, 3,
      "the data file, or the file given to --export-ics or --import-ics, could not be read, "
-     "created or written (the message gives the system's reason)"},
-    {Exit::inUse, 4, "another kalendrix is already running on the same reminders"},
+     "created or written (the message gives the system's reason); the data file is no regular "
+     "file, is larger than 1,000 reminders make it, or is reached "
+     "through another user's link in a shared directory; --undo found no earlier version"},
+    {Exit::inUse, 4,
+     "another kalendrix is already running on the same reminders, or their lock file cannot "
+     "be used (the message says why)"},
     {Exit::signal, 128,
      "ended by signal N (SIGINT, SIGTERM, SIGHUP, SIGQUIT); the terminal is restored and the "
      "file is not touched. The end of keyboard input ends the program the same way as a "

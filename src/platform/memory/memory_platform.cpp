@@ -79,23 +79,29 @@ void playTones(std::span<const Tone> pattern) {
 std::string todayText() { return state().today; }
 
 bool fileExists(const std::string& name) { return state().files.count(name) != 0; }
-std::string readWholeFile(const std::string& name) {
+std::string readWholeFile(const std::string& name, std::size_t maxBytes) {
   auto& s = state();
   if (s.failRead) throw FileError("Input/output error");
   auto it = s.files.find(name);
   if (it == s.files.end()) throw FileError("No such file or directory");
+  if (it->second.size() > maxBytes)
+    throw FileError("it is larger than " + std::to_string(maxBytes) + " bytes");
   return it->second;
 }
-void replaceWholeFile(const std::string& name, std::string_view bytes) {
+void replaceWholeFile(const std::string& name, std::string_view bytes, bool keepPrevious) {
   auto& s = state();
   if (++s.replaceCount == s.failReplaceNumber) throw FileError("No space left on device");
+  auto it = s.files.find(name);
+  if (keepPrevious && it != s.files.end())
+    s.files[previousVersionName(name)] = std::move(it->second);
   s.files[name] = std::string(bytes);
 }
+std::string previousVersionName(const std::string& name) { return name + ".prev"; }
 
 std::string readUserInput(const std::string& path, std::size_t limit) {
-  std::string bytes = path == "-" ? state().standardInput : readWholeFile(path);
-  if (bytes.size() > limit) throw FileError("it is too large");
-  return bytes;
+  if (path != "-") return readWholeFile(path, limit);
+  if (state().standardInput.size() > limit) throw FileError("it is too large");
+  return state().standardInput;
 }
 
 // The real loader: the importer's tests run against the real libical.
@@ -111,21 +117,53 @@ std::string dataFilePathProblem(const std::string& name) {
   return it == state().pathProblems.end() ? "" : it->second;
 }
 
+std::string absolutePath(const std::string& name) {
+  if (!fileExists(name)) throw FileError("No such file or directory");
+  return name.starts_with('/') ? name : state().workingDirectory + "/" + name;
+}
+
+void makePrivateDirectory(const std::string& path) {
+  auto& s = state();
+  if (auto it = s.directoryProblems.find(path); it != s.directoryProblems.end())
+    throw FileError(it->second);
+  s.privateDirectories.insert(path);
+}
+
+std::vector<std::string> notificationCapabilities() {
+  auto& s = state();
+  ++s.capabilityQueries;
+  if (!s.notificationServiceProblem.empty()) throw NotificationError(s.notificationServiceProblem);
+  return s.notificationCapabilities;
+}
+
+void showNotification(const Notification& notification) {
+  auto& s = state();
+  if (!s.notificationServiceProblem.empty()) throw NotificationError(s.notificationServiceProblem);
+  if (!s.showProblem.empty()) throw NotificationError(s.showProblem);
+  s.notifications.push_back(notification);
+}
+
 std::string environmentValue(const char* name) {
   auto it = state().environment.find(name);
   return it == state().environment.end() ? "" : it->second;
 }
 
-bool lockDataFile(const std::string&, std::string& holder) {
+DataLock lockDataFile(const std::string&, std::string& detail) {
   auto& s = state();
   if (!s.lockHolder.empty()) {
-    holder = s.lockHolder;
-    return false;
+    detail = s.lockHolder;
+    return DataLock::heldElsewhere;
   }
-  return s.lockHeld = true;
+  if (!s.lockFailure.empty()) {
+    detail = s.lockFailure;
+    return DataLock::unavailable;
+  }
+  s.lockHeld = true;
+  return DataLock::taken;
 }
 void unlockDataFile() { state().lockHeld = false; }
 
+void openMissingStandardStreams() {}
 bool hasTerminal() { return state().terminal; }
 void writeStandardOutput(std::string_view bytes) { state().standardOutput += bytes; }
 void writeStandardError(std::string_view bytes) { state().standardError += bytes; }

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,8 @@ struct State {
   std::function<void()> onKeyWait;  // runs before each key is taken
   // Another run's process id while it holds the data file's lock; empty: free.
   std::string lockHolder;
+  // Why the lock cannot be taken at all; empty: it can.
+  std::string lockFailure;
   bool lockHeld = false;  // by this run
   int staleRemovals = 0;  // calls of removeStaleTemporaryFiles
   bool terminal = true;   // standard input and output are a terminal
@@ -55,6 +58,18 @@ struct State {
   std::function<void(std::string_view)> onPrinterSend;  // runs before each send
   // Runs after each writeText, to see what a screen draws between key waits.
   std::function<void(int row, int column, std::string_view cp437)> onWrite;
+  // Relative paths are taken from here by absolutePath.
+  std::string workingDirectory = "/home/user";
+  std::set<std::string> privateDirectories;  // made by makePrivateDirectory
+  // Why makePrivateDirectory refuses a path; none when absent.
+  std::map<std::string, std::string> directoryProblems;
+  // The notification service: what it reports, and why it cannot be used
+  // (when set, asking it and showing throw NotificationError with it).
+  std::vector<std::string> notificationCapabilities{"body", "body-markup"};
+  std::string notificationServiceProblem;
+  std::string showProblem;  // only showing fails, with this reason
+  int capabilityQueries = 0;
+  std::vector<Notification> notifications;  // shown, in order
 };
 
 State& state();
