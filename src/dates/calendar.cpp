@@ -1,7 +1,6 @@
 #include "dates/calendar.h"
 
 #include <chrono>
-#include <utility>
 
 #include "platform/platform.h"
 #include "store/record_table.h"
@@ -56,23 +55,29 @@ int weekdayOf(DateValue v) {
 
 bool isLeapYear(int year) { return year % 4 == 0; }
 
-// Asked once per record by the lists; the clock's text decides when the
-// value must be worked out again, so a date that moves on is seen at once.
+// Asked once per record by the lists; worked out again whenever the clock
+// may have moved on, so a date that changes is seen at once.
 DateValue todayDateValue() {
-  static std::string lastText;
+  static long long lastStamp = -1;
   static DateValue lastValue = 0;
-  std::string now = platform::todayText();
-  if (now != lastText) {
-    lastValue = dateValueOfText(now);
-    lastText = std::move(now);
+  const long long stamp = platform::todayStamp();
+  if (stamp != lastStamp) {
+    lastValue = dateValueOfText(platform::todayText());
+    lastStamp = stamp;
   }
   return lastValue;
 }
 
+DateFields storedDateFields(std::string_view s) {
+  if (const int date = text::eightDigitValue(store::storedDate(s)); date >= 0)
+    return {date / 10000, date / 100 % 100, date % 100};
+  return {text::numericValue(store::storedYear(s)), text::numericValue(store::storedMonth(s)),
+          text::numericValue(store::storedDay(s))};
+}
+
 DateValue storedDateValue(std::string_view s) {
-  return dateValueOf(text::numericValue(store::storedYear(s)),
-                     text::numericValue(store::storedMonth(s)),
-                     text::numericValue(store::storedDay(s)));
+  const DateFields d = storedDateFields(s);
+  return dateValueOf(d.year, d.month, d.day);
 }
 
 int daysFromToday(std::string_view stored) {

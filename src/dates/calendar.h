@@ -29,6 +29,12 @@ int weekdayOf(DateValue value);  // 1 = Sunday, 7 = Saturday
 bool isLeapYear(int year);                           // divisible by 4; no century rule
 DateValue todayDateValue();                          // read from the clock each call
 DateValue storedDateValue(std::string_view stored);  // YYYYMMDD...
+struct DateFields {
+  int year, month, day;
+};
+// The numbers of a stored date's fields, each read as text::numericValue
+// reads it.
+DateFields storedDateFields(std::string_view stored);
 int daysFromToday(std::string_view stored);
 std::string todayAsStoredDate();          // YYYYMMDD
 std::string longDateOf(DateValue value);  // Wednesday, March 5, 1997

@@ -15,6 +15,9 @@ int yearField(std::string_view r) { return text::numericValue(store::storedYear(
 int monthField(std::string_view r) { return text::numericValue(store::storedMonth(r)); }
 
 bool isMonthly(char type) { return type == 'M' || type == 'Q' || type == 'S'; }
+bool isPeriodic(char type) {
+  return type == 'D' || type == 'W' || type == 'B' || isMonthly(type) || type == 'A';
+}
 
 // The day field of the effective record: the stored one, or the month-length
 // text the clamps put in its place.
@@ -32,8 +35,8 @@ std::string_view effectiveDay(std::string_view record) {
 }
 
 DateValue effectiveDateValue(std::string_view record) {
-  const int year = yearField(record), month = monthField(record);
-  return dateValueOf(year, month, text::numericValue(effectiveDay(record, year, month)));
+  const DateFields d = storedDateFields(record);
+  return dateValueOf(d.year, d.month, text::numericValue(effectiveDay(record, d.year, d.month)));
 }
 
 }  // namespace
@@ -114,8 +117,7 @@ void stepMonths(std::string& record, int period, const Today& today) {
 // Moves a passed D, W, B, M, Q, S or A record to its next occurrence.
 bool bringForward(std::string& record, const Today& today) {
   const char type = store::typeCode(record);
-  if (std::string_view("DWBMQSA").find(type) == std::string_view::npos) return false;
-  if (!isBefore(record, today)) return false;
+  if (!isPeriodic(type) || !isBefore(record, today)) return false;
   switch (type) {
     case 'D': record.replace(store::dateSpan.at, store::dateSpan.length, today.stored); break;
     case 'W': stepDays(record, 7, today); break;
@@ -132,17 +134,30 @@ bool isPassedAutoDelete(std::string_view record, const Today& today) {
   return store::typeCode(record) == 'X' && isBefore(record, today);
 }
 
+int storedDateNumber(int slot) {
+  return text::numericValue(store::storedDate(store::records[slot]));
+}
+
+bool isInDateOrder() {
+  for (int i = 1, before = 0; i <= store::recordCount; ++i) {
+    const int date = storedDateNumber(i);
+    if (date < before) return false;
+    before = date;
+  }
+  return true;
+}
+
 // A stable sort on the stored dates, compared as numbers (the same order as
-// comparing the eight digits as text).
+// comparing the eight digits as text). A table in order, the usual case,
+// is only looked at.
 bool restoreDateOrder() {
+  if (isInDateOrder()) return false;
   const int n = store::recordCount;
   std::vector<std::pair<int, int>> order;  // (stored date, slot)
   order.reserve(n);
-  for (int i = 1; i <= n; ++i)
-    order.emplace_back(text::numericValue(store::storedDate(store::records[i])), i);
-  auto byDate = [](const auto& a, const auto& b) { return a.first < b.first; };
-  if (std::is_sorted(order.begin(), order.end(), byDate)) return false;
-  std::stable_sort(order.begin(), order.end(), byDate);
+  for (int i = 1; i <= n; ++i) order.emplace_back(storedDateNumber(i), i);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::string> sorted;
   sorted.reserve(n);
   for (const auto& o : order) sorted.push_back(std::move(store::records[o.second]));
@@ -157,15 +172,17 @@ bool runStartupUpdate() {
   const Today today{todayDateValue(), stored, yearField(stored) * 12 + monthField(stored) - 1};
   bool changed = false;
   int kept = 0;
+  // In place: a record moves only to close the gap a removed one left.
   for (int i = 1; i <= store::recordCount; ++i) {
-    std::string record = std::move(store::records[i]);
+    std::string& record = store::records[i];
     if (isPassedAutoDelete(record, today)) {
       changed = true;
       continue;
     }
     changed |= bringForward(record, today);
-    store::records[++kept] = std::move(record);
+    if (++kept != i) store::records[kept] = std::move(record);
   }
+  for (int i = kept + 1; i <= store::recordCount; ++i) store::records[i].clear();
   store::recordCount = kept;
   changed |= restoreDateOrder();
   return changed;

@@ -81,6 +81,9 @@ void playTones(std::span<const Tone> pattern);
 
 // Today's local date as MM-DD-YYYY, read afresh at every call.
 std::string todayText();
+// The same while todayText() cannot have changed (the clock's second), so
+// that what is worked out from today can be kept until it moves on.
+long long todayStamp();
 
 // ---- command line and environment ----------------------------------------------
 

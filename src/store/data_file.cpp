@@ -7,6 +7,7 @@
 #include "platform/exit_status.h"
 #include "platform/platform.h"
 #include "store/record_table.h"
+#include "text/number_format.h"
 #include "text/printable.h"
 
 namespace store {
@@ -19,8 +20,6 @@ bool allDigits(std::string_view s) {
     if (c < '0' || c > '9') return false;
   return true;
 }
-
-int twoDigitValue(std::string_view s) { return (s[0] - '0') * 10 + (s[1] - '0'); }
 
 bool isControl(unsigned char c) { return c < 32 || c == 127; }
 
@@ -120,8 +119,9 @@ std::string recordProblem(std::string_view r) {
   if (r.size() < minRecordLength || r.size() > maxRecordLength)
     return "a record must be " + std::to_string(minRecordLength) + " to " +
            std::to_string(maxRecordLength) + " characters long";
-  if (!allDigits(storedDate(r))) return "a record must begin with an eight-digit date";
-  int month = twoDigitValue(storedMonth(r)), day = twoDigitValue(storedDay(r));
+  const int date = text::eightDigitValue(storedDate(r));
+  if (date < 0) return "a record must begin with an eight-digit date";
+  const int month = date / 100 % 100, day = date % 100;
   if (month < 1 || month > 12) return "the month of a record's date must be 01 to 12";
   if (day < 1 || day > 31) return "the day of a record's date must be 01 to 31";
   if (std::string_view("OXDWBMQSA ").find(typeCode(r)) == std::string_view::npos)

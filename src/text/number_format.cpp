@@ -20,7 +20,7 @@ std::string zeroPadded(int value, int width) {
   return digits;
 }
 
-int numericValue(std::string_view text) {
+int valueOfDigitsAmongOthers(std::string_view text) {
   int value = 0;
   for (char c : text)
     if (c >= '0' && c <= '9') value = value * 10 + (c - '0');

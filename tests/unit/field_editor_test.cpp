@@ -307,10 +307,54 @@ TEST_F(FieldEditorTest, SaveAndRestoreCopyOnlyTheFieldsInUse) {
 }
 
 TEST_F(FieldEditorTest, NumericValueIgnoresEveryBlank) {
-  const std::pair<const char*, int> cases[] = {{"", 0},           {"  ", 0}, {"1 2", 12},
-                                               {" 3", 3},         {"3 ", 3}, {"0042", 42},
-                                               {"1 9 9 7", 1997}, {"5  ", 5}};
+  // Eight characters take the one-word path when all are digits; the
+  // neighbours of '0' and '9', and bytes whose high half is 3 or that a
+  // carry would bring there, fall back to the rule.
+  const std::pair<const char*, int> cases[] = {{"", 0},
+                                               {"  ", 0},
+                                               {"1 2", 12},
+                                               {" 3", 3},
+                                               {"3 ", 3},
+                                               {"0042", 42},
+                                               {"1 9 9 7", 1997},
+                                               {"5  ", 5},
+                                               {"12a3", 123},
+                                               {"19970301", 19970301},
+                                               {"00000000", 0},
+                                               {"99999999", 99999999},
+                                               {"1997 301", 1997301},
+                                               {"/9970301", 9970301},
+                                               {"1997030:", 1997030},
+                                               {"*9970301", 9970301},
+                                               {"1997030?", 1997030},
+                                               {"\xb9"
+                                                "9970301",
+                                                9970301},
+                                               {"1997030", 1997030},
+                                               {"199703011", 199703011}};
   for (const auto& [field, value] : cases) EXPECT_EQ(text::numericValue(field), value) << field;
+}
+
+TEST_F(FieldEditorTest, EightDigitValueTakesExactlyEightDigits) {
+  const std::pair<const char*, int> cases[] = {{"19970301", 19970301},
+                                               {"00000000", 0},
+                                               {"99999999", 99999999},
+                                               {"10000001", 10000001},
+                                               {"1997030", -1},
+                                               {"199703011", -1},
+                                               {"1997 301", -1},
+                                               {"/9970301", -1},
+                                               {"1997030:", -1},
+                                               {"*9970301", -1},
+                                               {"1997030?", -1},
+                                               {"\xb9"
+                                                "9970301",
+                                                -1},
+                                               {"199703\xf9"
+                                                "1",
+                                                -1},
+                                               {"        ", -1}};
+  for (const auto& [text, value] : cases) EXPECT_EQ(text::eightDigitValue(text), value) << text;
 }
 
 }  // namespace

@@ -77,6 +77,11 @@ void playTones(std::span<const Tone> pattern) {
 }
 
 std::string todayText() { return state().today; }
+// A test may set the date at any moment: never the same stamp twice.
+long long todayStamp() {
+  static long long calls = 0;
+  return ++calls;
+}
 
 bool fileExists(const std::string& name) { return state().files.count(name) != 0; }
 std::string readWholeFile(const std::string& name, std::size_t maxBytes) {

@@ -22,4 +22,6 @@ std::string todayText() {
   return text;
 }
 
+long long todayStamp() { return std::time(nullptr); }
+
 }  // namespace platform
