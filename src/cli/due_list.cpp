@@ -12,9 +12,13 @@ namespace cli {
 
 namespace {
 
-std::string isoDate(std::string_view stored) {
-  return std::string(store::storedYear(stored)) + "-" + std::string(store::storedMonth(stored)) +
-         "-" + std::string(store::storedDay(stored));
+// The effective date, which differs from the stored one only in its day.
+void putIsoDate(std::string& out, std::string_view record) {
+  out.assign(store::storedYear(record));
+  out += '-';
+  out += store::storedMonth(record);
+  out += '-';
+  out += dates::effectiveDay(record);
 }
 
 // The list's twelve-character Occurs text without its alignment.
@@ -23,20 +27,25 @@ std::string occursWords(int days) {
   return padded.substr(padded.find_first_not_of(' '));
 }
 
-bool isDue(const std::string& record, int days, std::optional<int> within) {
-  return within ? days <= *within : dates::isTaken(record, "CHECK");
+bool isDue(std::string_view record, int days, std::optional<int> within) {
+  return within ? days <= *within : dates::isDueIn(days, record);
 }
 
-// Each due reminder in table order, made one at a time. Only the date of
-// the effective record differs from the stored one.
+// Each due reminder in table order, made one at a time in the same place,
+// so that its texts keep their room from one to the next.
 template <typename Take>
 void forEachDue(std::optional<int> within, Take take) {
+  DueReminder due;
   for (int i = 1; i <= store::recordCount; ++i) {
     const std::string& record = store::records[i];
     const int days = dates::daysUntil(record);
     if (!isDue(record, days, within)) continue;
-    take(DueReminder{isoDate(dates::effectiveDate(record)), occursWords(days),
-                     text::cp437TextToUtf8(store::eventText(record)), days});
+    putIsoDate(due.date, record);
+    due.occurs = occursWords(days);
+    due.event.clear();
+    text::appendCp437TextAsUtf8(due.event, store::eventText(record));
+    due.daysUntil = days;
+    take(due);
   }
 }
 
@@ -59,7 +68,7 @@ void writeDueText(const std::string& text) {
 
 std::vector<DueReminder> dueReminders(std::optional<int> within) {
   std::vector<DueReminder> due;
-  forEachDue(within, [&due](DueReminder d) { due.push_back(std::move(d)); });
+  forEachDue(within, [&due](const DueReminder& d) { due.push_back(d); });
   return due;
 }
 

@@ -1,6 +1,7 @@
 #include "dates/recurrence.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "dates/calendar.h"
@@ -19,27 +20,29 @@ bool isPeriodic(char type) {
   return type == 'D' || type == 'W' || type == 'B' || isMonthly(type) || type == 'A';
 }
 
-// The day field of the effective record: the stored one, or the month-length
-// text the clamps put in its place.
-std::string_view effectiveDay(std::string_view record, int year, int month) {
+// The month-length text the clamps put in place of the day field; none
+// when the stored day stands.
+std::optional<std::string_view> clampedDay(std::string_view record, int year, int month) {
   const char type = store::typeCode(record);
   const std::string_view day = store::storedDay(record);
   if (isMonthly(type) && day > std::string_view(monthLengths[month]))
     return month == 2 && isLeapYear(year) ? monthLengths[0] : monthLengths[month];
   if (type == 'A' && month == 2 && day == "29" && !isLeapYear(year)) return monthLengths[2];
-  return day;
-}
-
-std::string_view effectiveDay(std::string_view record) {
-  return effectiveDay(record, yearField(record), monthField(record));
+  return std::nullopt;
 }
 
 DateValue effectiveDateValue(std::string_view record) {
   const DateFields d = storedDateFields(record);
-  return dateValueOf(d.year, d.month, text::numericValue(effectiveDay(record, d.year, d.month)));
+  const auto clamped = clampedDay(record, d.year, d.month);
+  return dateValueOf(d.year, d.month, clamped ? text::numericValue(*clamped) : d.day);
 }
 
 }  // namespace
+
+std::string_view effectiveDay(std::string_view record) {
+  const DateFields d = storedDateFields(record);
+  return clampedDay(record, d.year, d.month).value_or(store::storedDay(record));
+}
 
 std::string effectiveRecord(std::string_view record) {
   std::string r(record);
@@ -57,8 +60,14 @@ int daysUntil(std::string_view record) {
   return static_cast<int>(effectiveDateValue(record) - todayDateValue());
 }
 
+bool isDueIn(int days, std::string_view record) { return days <= store::leadDays(record); }
+
 bool isTaken(std::string_view record, std::string_view listMode) {
-  return listMode != "CHECK" || daysUntil(record) <= store::leadDays(record);
+  return listMode != "CHECK" || isDueIn(daysUntil(record), record);
+}
+
+bool isTaken(std::string_view record, std::string_view listMode, int days) {
+  return listMode != "CHECK" || isDueIn(days, record);
 }
 
 std::string occursText(int days) {

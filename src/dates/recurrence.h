@@ -13,10 +13,16 @@ std::string effectiveRecord(std::string_view record);
 // Only its stored date (YYYYMMDD): the same clamped day, without copying the
 // whole record.
 std::string effectiveDate(std::string_view record);
+// Only its day field: the stored one, or the month-length text of a clamp.
+std::string_view effectiveDay(std::string_view record);
 // Days from today to the effective date: negative when passed, 0 today.
 int daysUntil(std::string_view record);
+// Whether a record that many days away is due: within its lead days.
+bool isDueIn(int daysUntil, std::string_view record);
 // "ALL" takes every record; "CHECK" those due within their lead days.
 bool isTaken(std::string_view record, std::string_view listMode);
+// The same for a record whose days until are known.
+bool isTaken(std::string_view record, std::string_view listMode, int daysUntil);
 // Exactly twelve characters: "   Yesterday", "       Today", "    Tomorrow"
 // or the count in the picture "###,### days".
 std::string occursText(int daysUntil);

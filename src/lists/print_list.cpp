@@ -1,9 +1,7 @@
 #include "lists/print_list.h"
 
 #include <cmath>
-#include <functional>
 #include <string>
-#include <utility>
 
 #include "dates/calendar.h"
 #include "dates/recurrence.h"
@@ -37,12 +35,16 @@ std::string jobLongDate;
 
 const std::string rule(74, '=');
 
-using PrintoutSink = std::function<void(std::string_view)>;
+// Where the printout goes: the printer, or, for check mode's standard
+// output, this text: one page head, LF line ends and no form feeds, UTF-8.
+std::string* pipeText = nullptr;
 
-// Where the printout goes: the printer, or check mode's standard output.
-PrintoutSink sink = platform::sendToPrinter;
-// Text for a pipe: one page head, LF line ends and no form feeds.
-bool forPipe = false;
+void send(std::string_view piece) {
+  if (pipeText)
+    text::appendCp437TextAsUtf8(*pipeText, piece);
+  else
+    platform::sendToPrinter(piece);
+}
 
 // Pads line with spaces so that the next text starts at print column.
 void padTo(std::string& line, int column) {
@@ -60,13 +62,20 @@ std::string atColumn(int column, std::string_view text) {
   return line;  // moved out whole, room and all
 }
 
-void printLine(std::string line = {}) {
-  line += forPipe ? "\n" : printerLineEnd;
-  sink(line);
+// The printer takes each line with its line end in one piece.
+void printLine(std::string_view text = {}) {
+  if (pipeText) {
+    send(text);
+    *pipeText += '\n';
+    return;
+  }
+  std::string line(text);
+  line += printerLineEnd;
+  send(line);
 }
 
 // A rule that ends its page: the form feed stands in for the line end.
-void printClosingRule() { sink(atColumn(margin, rule) + std::string(forPipe ? "\n" : formFeed)); }
+void printClosingRule() { send(atColumn(margin, rule) + std::string(pipeText ? "\n" : formFeed)); }
 
 void printHeadRules() {
   printLine(atColumn(margin, rule));
@@ -77,7 +86,7 @@ void printHeadRules() {
 void printFirstPageHead() {
   // The first line end closes line 1, which holds the space sent at the start.
   // Text for a pipe has no paper to leave a top margin on.
-  if (!forPipe)
+  if (!pipeText)
     for (int i = 0; i < 3; ++i) printLine();
   printLine(std::string(28, ' ') + "R E M I N D E R    L I S T");
   const double n = static_cast<double>(jobLongDate.size());
@@ -101,28 +110,39 @@ void printPageBreak() {
   lineCounter = 8;
 }
 
-// The effective record differs from the stored one only in its date.
-std::string recordLine(const std::string& record) {
-  std::string line = atColumn(margin, dates::displayDate(dates::effectiveDate(record)));
+// Into line, which keeps its room from one record to the next. The
+// effective record differs from the stored one only in its day, and the
+// date stands as dates::displayDate shows it.
+void putRecordLine(std::string& line, std::string_view record, int days) {
+  line.assign(margin - 1, ' ');
+  line += store::storedMonth(record);
+  line += '/';
+  line += dates::effectiveDay(record);
+  line += '/';
+  line += store::storedYear(record);
   padTo(line, 16);
-  line += dates::occursText(dates::daysUntil(record));
+  line += dates::occursText(days);
   padTo(line, 30);
   line += store::eventText(record);
   padTo(line, 72);
   line += store::typeCode(record);
   padTo(line, 76);
   line += text::formatNumber(store::leadDays(record), 3, false);
-  return line;
 }
 
 // True when at least one record was taken.
 bool printTakenRecords() {
   bool anyTaken = false;
+  std::string line;
+  line.reserve(lineRoom);
   for (int i = 1; i <= store::recordCount; ++i) {
-    if (!dates::isTaken(store::records[i], listMode)) continue;
-    if (lineCounter == linesPerPage && !forPipe) printPageBreak();
+    const std::string& record = store::records[i];
+    const int days = dates::daysUntil(record);
+    if (!dates::isTaken(record, listMode, days)) continue;
+    if (lineCounter == linesPerPage && !pipeText) printPageBreak();
     ++lineCounter;
-    printLine(recordLine(store::records[i]));
+    putRecordLine(line, record, days);
+    printLine(line);
     anyTaken = true;
   }
   return anyTaken;
@@ -191,13 +211,10 @@ void printList() {
 std::string listAsText() {
   std::string utf8;
   utf8.reserve(static_cast<std::size_t>(store::recordCount + 16) * lineRoom);
-  PrintoutSink printer = std::exchange(
-      sink, [&utf8](std::string_view piece) { utf8 += text::cp437TextToUtf8(piece); });
-  forPipe = true;
+  pipeText = &utf8;
   jobLongDate = dates::longDateOfToday();
   printPages();
-  forPipe = false;
-  sink = std::move(printer);
+  pipeText = nullptr;
   return utf8;
 }
 

@@ -1,5 +1,6 @@
 #include "store/data_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -30,17 +31,18 @@ bool isControl(unsigned char c) { return c < 32 || c == 127; }
 // w ^ 0x7f against 1 finds 127. A borrow can mark a byte above a marked
 // one, never a byte on its own, so "any" is exact.
 bool holdsControlCharacter(std::string_view s) {
+  if (s.size() < 8) return std::any_of(s.begin(), s.end(), [](char c) { return isControl(c); });
   constexpr std::uint64_t ones = 0x0101010101010101, tops = 0x8080808080808080;
-  std::size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
+  const auto marks = [&s](std::size_t at) {
     std::uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
+    std::memcpy(&w, s.data() + at, 8);
     const std::uint64_t del = w ^ (ones * 127);
-    if ((((w - ones * 32) & ~w) | ((del - ones) & ~del)) & tops) return true;
-  }
-  for (; i < s.size(); ++i)
-    if (isControl(static_cast<unsigned char>(s[i]))) return true;
-  return false;
+    return (((w - ones * 32) & ~w) | ((del - ones) & ~del)) & tops;
+  };
+  // The last eight bytes close the scan, overlapping the words before.
+  std::uint64_t found = marks(s.size() - 8);
+  for (std::size_t i = 0; i + 8 < s.size(); i += 8) found |= marks(i);
+  return found != 0;
 }
 
 // The file's lines one at a time: split at LF, a CR before the LF belongs
@@ -204,7 +206,7 @@ void loadRecords(const Progress& progress) {
   // ends the program, so no slot filled in part is ever shown.
   int n = 0;
   const ParsedFile checked = walkRecords(bytes, [&n](int slot, std::string_view record) {
-    records[slot].assign(record);
+    records[slot] = std::string(record);
     n = slot;
   });
   if (!checked.ok) endAsDamaged(dataFileName, checked, "the file was left as it is");

@@ -1,6 +1,8 @@
 #include "text/cp437.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace text {
 
@@ -26,10 +28,33 @@ std::string cp437ToUtf8(std::string_view cp437) {
   return out;
 }
 
-// Whole lists go through here: runs of plain ASCII are copied at once.
 std::string cp437TextToUtf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size());
+  appendCp437TextAsUtf8(out, cp437);
+  return out;
+}
+
+// Whether every byte is below 128, looked at eight at a time.
+bool isAscii(std::string_view s) {
+  std::uint64_t tops = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    tops |= w;
+  }
+  for (; i < s.size(); ++i) tops |= static_cast<unsigned char>(s[i]);
+  return (tops & 0x8080808080808080) == 0;
+}
+
+// Whole lists go through here: plain ASCII, the usual text, is copied at
+// once, and so are the runs of it between glyphs.
+void appendCp437TextAsUtf8(std::string& out, std::string_view cp437) {
+  if (isAscii(cp437)) {
+    out.append(cp437);
+    return;
+  }
   const auto isGlyph = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
   for (auto at = cp437.begin(); at != cp437.end();) {
     const auto glyph = std::find_if(at, cp437.end(), isGlyph);
@@ -38,7 +63,6 @@ std::string cp437TextToUtf8(std::string_view cp437) {
     appendUtf8(out, cp437ToUnicode[static_cast<unsigned char>(*glyph)]);
     at = glyph + 1;
   }
-  return out;
 }
 
 std::string utf8ToCp437(std::string_view utf8) {

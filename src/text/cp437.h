@@ -92,6 +92,8 @@ std::string cp437ToUtf8(std::string_view cp437);
 // The same for text going out as text: bytes below 128 stay ASCII, so line
 // ends stay line ends.
 std::string cp437TextToUtf8(std::string_view cp437);
+// cp437TextToUtf8 onto the end of out, in the room it already has.
+void appendCp437TextAsUtf8(std::string& out, std::string_view cp437);
 std::string utf8ToCp437(std::string_view utf8);
 
 }  // namespace text

@@ -1,17 +1,26 @@
 #include "text/number_format.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 
 namespace text {
 
+// Written once into room for all of it: lists format a number per line.
 std::string formatNumber(long value, int width, bool grouped) {
-  std::string digits = std::to_string(std::labs(value));
-  if (grouped)
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ",");
-  if (value < 0) digits.insert(0, "-");
-  if (static_cast<int>(digits.size()) < width)
-    digits.insert(0, width - static_cast<int>(digits.size()), ' ');
-  return digits;
+  char digits[24];
+  const int count = static_cast<int>(
+      std::to_chars(digits, digits + sizeof digits, std::labs(value)).ptr - digits);
+  const int length = count + (grouped ? (count - 1) / 3 : 0) + (value < 0);
+  std::string out;
+  out.reserve(static_cast<std::size_t>(std::max(width, length)));
+  out.append(static_cast<std::size_t>(std::max(width - length, 0)), ' ');
+  if (value < 0) out += '-';
+  for (int i = 0; i < count; ++i) {
+    if (grouped && i > 0 && (count - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
 }
 
 std::string zeroPadded(int value, int width) {

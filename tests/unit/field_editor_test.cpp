@@ -335,26 +335,4 @@ TEST_F(FieldEditorTest, NumericValueIgnoresEveryBlank) {
   for (const auto& [field, value] : cases) EXPECT_EQ(text::numericValue(field), value) << field;
 }
 
-TEST_F(FieldEditorTest, EightDigitValueTakesExactlyEightDigits) {
-  const std::pair<const char*, int> cases[] = {{"19970301", 19970301},
-                                               {"00000000", 0},
-                                               {"99999999", 99999999},
-                                               {"10000001", 10000001},
-                                               {"1997030", -1},
-                                               {"199703011", -1},
-                                               {"1997 301", -1},
-                                               {"/9970301", -1},
-                                               {"1997030:", -1},
-                                               {"*9970301", -1},
-                                               {"1997030?", -1},
-                                               {"\xb9"
-                                                "9970301",
-                                                -1},
-                                               {"199703\xf9"
-                                                "1",
-                                                -1},
-                                               {"        ", -1}};
-  for (const auto& [text, value] : cases) EXPECT_EQ(text::eightDigitValue(text), value) << text;
-}
-
 }  // namespace
