@@ -24,6 +24,14 @@ bool allDigits(std::string_view s) {
 
 bool isControl(unsigned char c) { return c < 32 || c == 127; }
 
+// A loop over the ten codes, which the compiler unrolls: no library search
+// per record.
+bool isTypeCode(char c) {
+  for (const char code : std::string_view("OXDWBMQSA "))
+    if (c == code) return true;
+  return false;
+}
+
 // Whether a byte of s is a control character (below 32, or 127). Every
 // record of a file is checked at every start, so eight bytes are looked at
 // together: w - 0x20 in each byte borrows into the byte's top bit exactly
@@ -126,7 +134,7 @@ std::string recordProblem(std::string_view r) {
   const int month = date / 100 % 100, day = date % 100;
   if (month < 1 || month > 12) return "the month of a record's date must be 01 to 12";
   if (day < 1 || day > 31) return "the day of a record's date must be 01 to 31";
-  if (std::string_view("OXDWBMQSA ").find(typeCode(r)) == std::string_view::npos)
+  if (!isTypeCode(typeCode(r)))
     return "a record's type must be one of O X D W B M Q S A or a blank";
   if (!allDigits(leadDaysText(r))) return "a record must end in three lead-day digits";
   if (holdsControlCharacter(r)) return "a record holds a control character";
