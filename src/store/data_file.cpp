@@ -159,9 +159,9 @@ ParsedFile walkRecords(std::string_view bytes, Keep keep) {
   std::string_view line;
   if (!lines.next(line))
     return damaged(1, "the file is empty; the first line must hold the record count");
-  if (!allDigits(line) || line.size() > 4 || std::stoi(std::string(line)) > maxRecords)
+  if (!allDigits(line) || line.size() > 4 || text::numericValue(line) > maxRecords)
     return damaged(1, "the first line must hold the record count, a whole number from 0 to 1000");
-  const int count = std::stoi(std::string(line));
+  const int count = text::numericValue(line);
   for (int i = 1; i <= count; ++i) {
     if (!lines.next(line))
       return damaged(i + 1, "the file ends before the " + std::to_string(count) +
