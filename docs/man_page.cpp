@@ -1,6 +1,6 @@
 // Completes the manual page: copies the template, writing the EXIT STATUS
 // section's paragraphs from the program's own table where the template's
-// line says @EXIT_STATUS@.
+// line says @EXIT_STATUS@, and the program's version for @VERSION@.
 //
 //   kalendrix_man_page TEMPLATE OUTPUT
 #include <fstream>
@@ -14,6 +14,17 @@
 namespace {
 
 constexpr std::string_view placeholder = "@EXIT_STATUS@";
+constexpr std::string_view versionMark = "@VERSION@";
+
+#ifndef KALENDRIX_VERSION
+#define KALENDRIX_VERSION "unknown"
+#endif
+
+std::string withVersion(std::string line) {
+  for (auto at = line.find(versionMark); at != std::string::npos; at = line.find(versionMark))
+    line.replace(at, versionMark.size(), KALENDRIX_VERSION);
+  return line;
+}
 
 // Plain words as roff text: the dashes of an option are minus signs, a
 // backslash stays a backslash, each sentence starts a line, and no line
@@ -68,7 +79,7 @@ int main(int argc, char** argv) {
       page << exitStatusSection();
       completed = true;
     } else {
-      page << line << '\n';
+      page << withVersion(line) << '\n';
     }
   }
   if (!in.eof() || !completed) {
