@@ -48,15 +48,19 @@ std::string dueLines(const std::vector<DueReminder>& due) {
   return text;
 }
 
-void runDueList(std::optional<int> days) {
-  loadRemindersReadOnly();
-  const auto due = dueReminders(days);
+void printDueLines(const std::vector<DueReminder>& due) {
   try {
     platform::writeStandardOutput(dueLines(due));
   } catch (const platform::FileError& e) {
     platform::endProgram(platform::Exit::fileFailure,
                          std::string("kalendrix: cannot write the due list: ") + e.what());
   }
+}
+
+void runDueList(std::optional<int> days) {
+  loadRemindersReadOnly();
+  const auto due = dueReminders(days);
+  printDueLines(due);
   platform::endProgram(due.empty() ? platform::Exit::nothingDue : platform::Exit::normal);
 }
 

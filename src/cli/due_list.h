@@ -23,6 +23,10 @@ std::vector<DueReminder> dueReminders(std::optional<int> days);
 // "DATE\tOCCURS\tEVENT\n" per reminder.
 std::string dueLines(const std::vector<DueReminder>& due);
 
+// Writes the due lines to standard output; a failed write ends the program
+// with the file failure status.
+void printDueLines(const std::vector<DueReminder>& due);
+
 // Loads the data file read-only, prints the due lines and ends the program:
 // 0 when a line was printed, 1 when none was.
 [[noreturn]] void runDueList(std::optional<int> days);

@@ -16,7 +16,15 @@ namespace cli {
 
 namespace {
 
-enum OptionId { helpOption, versionOption, fileOption, dueOption, daysOption };
+enum OptionId {
+  helpOption,
+  versionOption,
+  fileOption,
+  dueOption,
+  daysOption,
+  notifyOption,
+  forceOption
+};
 
 struct OptionHelp {
   platform::OptionSpec spec;
@@ -26,15 +34,20 @@ struct OptionHelp {
 
 // The one list of options: the parser, the usage text and the checks below
 // all read it.
-constexpr std::array<OptionHelp, 5> optionTable = {{
+constexpr std::array<OptionHelp, 7> optionTable = {{
     {{"file", 'f', true, fileOption},
      "PATH",
      "the data file (default: $KALENDRIX_FILE, else\nreminder.dat in the current directory)"},
     {{"due", 0, false, dueOption}, nullptr, "print the due reminders, one per line, and exit"},
+    {{"notify", 0, false, notifyOption},
+     nullptr,
+     "show the due reminders as one desktop notification\n(the same list once a day); without a "
+     "notification\nservice, print them as --due does"},
     {{"days", 0, true, daysOption},
      "N",
-     "with --due: every reminder due within N days (0 to\n999), in place of each one's own lead "
-     "days"},
+     "with --due or --notify: every reminder due within N\ndays (0 to 999), in place of each one's "
+     "own lead days"},
+    {{"force", 0, false, forceOption}, nullptr, "with --notify: show it even when shown today"},
     {{"help", 'h', false, helpOption}, nullptr, "show this help and exit"},
     {{"version", 'V', false, versionOption}, nullptr, "show the version and exit"},
 }};
@@ -65,13 +78,25 @@ std::string joined(const std::vector<std::string>& words) {
   return line;
 }
 
+// The output for scripts that an option asks for; one at a time.
+std::string choose(Options& o, Command command) {
+  if (o.command != Command::fullScreen && o.command != command)
+    return "--due and --notify go one at a time";
+  o.command = command;
+  return {};
+}
+
+bool forScripts(Command c) { return c == Command::due || c == Command::notify; }
+
 // Applies one parsed option; an error text when it cannot be taken.
 std::string take(Options& o, int id, const std::string& value, bool& help, bool& version) {
   switch (id) {
     case helpOption: help = true; break;
     case versionOption: version = true; break;
     case fileOption: o.dataFile = value; break;
-    case dueOption: o.command = Command::due; break;
+    case dueOption: return choose(o, Command::due);
+    case notifyOption: return choose(o, Command::notify);
+    case forceOption: o.force = true; break;
     case daysOption:
       o.days = dayCount(value);
       if (!o.days) return "--days takes a whole number of days from 0 to 999, not '" + value + "'";
@@ -136,10 +161,13 @@ Options parseOptions(int argc, char** argv) {
     o.command = Command::version;
   else if (!problem.empty())
     return refused(problem);
-  else if (o.days && o.command != Command::due)
-    return refused("--days goes with --due");
-  else if (o.command == Command::due && !parsed.words.empty())
-    return refused("unexpected argument '" + parsed.words.front() + "' after --due");
+  else if (o.days && !forScripts(o.command))
+    return refused("--days goes with --due or --notify");
+  else if (o.force && o.command != Command::notify)
+    return refused("--force goes with --notify");
+  else if (forScripts(o.command) && !parsed.words.empty())
+    return refused("unexpected argument '" + parsed.words.front() + "' after " +
+                   (o.command == Command::due ? "--due" : "--notify"));
   o.words = joined(parsed.words);
   return o;
 }
@@ -161,6 +189,8 @@ std::string usageText() {
       "  kalendrix --due      one line per due reminder, for scripts: the date\n"
       "                       (YYYY-MM-DD), when (Today, Tomorrow, N days) and the\n"
       "                       event, separated by tabs (cut -f3, awk -F'\\t')\n"
+      "  kalendrix --notify   the same as one desktop notification, for a daily timer\n"
+      "                       or cron job (see the manual page)\n"
       "\n"
       "Options:\n";
   for (const auto& o : optionTable) {
@@ -180,6 +210,8 @@ std::string usageText() {
       "  KALENDRIX_FILE      the data file when --file is not given\n"
       "  KALENDRIX_PRINTER   where F9 prints: a CUPS queue, or a file or device path\n"
       "  KALENDRIX_SOUND     tones, bell or off\n"
+      "  XDG_STATE_HOME      --notify notes there what it showed today (default\n"
+      "                      ~/.local/state)\n"
       "\n";
   return text + exitStatusText();
 }

@@ -7,7 +7,7 @@
 
 namespace cli {
 
-enum class Command { fullScreen, help, version, due, usageError };
+enum class Command { fullScreen, help, version, due, notify, usageError };
 
 struct Options {
   Command command = Command::fullScreen;
@@ -16,6 +16,7 @@ struct Options {
   std::string words;
   std::optional<std::string> dataFile;  // --file
   std::optional<int> days;              // --days
+  bool force = false;                   // --force
   std::string error;                    // for usageError: what was wrong
 };
 

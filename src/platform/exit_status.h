@@ -36,7 +36,8 @@ struct ExitStatus {
 inline constexpr std::array<ExitStatus, 11> exitStatuses{{
     {Exit::normal, 0,
      "normal end: quit from the menu, the end of check mode, help or version shown; --due "
-     "printed at least one reminder"},
+     "printed at least one reminder; --notify found at least one due (shown, printed, or shown "
+     "already today)"},
     {Exit::nothingDue, 1, "--due or --notify found no reminder due"},
     {Exit::eventsSkipped, 1, "--import-ics skipped some of the file's events"},
     {Exit::unknownTerminal, 1, "the terminal named by TERM is unknown"},

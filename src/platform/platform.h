@@ -115,6 +115,14 @@ void removeStaleTemporaryFiles(const std::string& name);
 // Why a data file cannot live at this path (it names a directory, its
 // directory does not exist); empty when it can. Creates nothing.
 std::string dataFilePathProblem(const std::string& name);
+// The absolute path of an existing file, every link resolved. Throws
+// FileError.
+std::string absolutePath(const std::string& name);
+// Makes the directory (and its missing parents) with mode 0700 unless it is
+// there. Throws FileError when it cannot, or when it is no place for private
+// files: not a real directory, another user's, open to others for writing,
+// or inside a directory that others may change.
+void makePrivateDirectory(const std::string& path);
 
 // ---- sharing the reminders between runs ---------------------------------------
 
@@ -146,6 +154,30 @@ void openPrintJob();
 void sendToPrinter(std::string_view bytes);
 void finishPrintJob();
 void cancelPrintJob() noexcept;
+
+// ---- desktop notifications ------------------------------------------------------
+
+// what(): why the notification service could not be used, in plain words.
+struct NotificationError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+enum class Urgency { low, normal, critical };
+struct Notification {
+  std::string appName;
+  std::string icon;     // a themed icon name; empty for none
+  std::string summary;  // UTF-8, plain text
+  std::string body;     // UTF-8, exactly as the service is to receive it
+  Urgency urgency = Urgency::normal;
+};
+// The capabilities the session's notification service reports
+// ("body-markup", ...); empty when no tool to ask is installed. Throws
+// NotificationError when the service cannot be reached or does not answer
+// within a few seconds.
+std::vector<std::string> notificationCapabilities();
+// Shows one notification through the session's notification service.
+// Throws NotificationError as notificationCapabilities does, and when the
+// service refuses it.
+void showNotification(const Notification& notification);
 
 // ---- ending -------------------------------------------------------------------
 

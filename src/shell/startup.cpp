@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/due_list.h"
+#include "cli/notification.h"
 #include "cli/read_only.h"
 #include "dates/calendar.h"
 #include "dates/recurrence.h"
@@ -119,6 +120,7 @@ void runProgram(const cli::Options& options) {
   useDataFile(options);
   dates::fillCalendarTables();
   if (options.command == cli::Command::due) cli::runDueList(options.days);
+  if (options.command == cli::Command::notify) cli::runNotify(options.days, options.force);
   runFullScreen(options.words);
 }
 

@@ -416,6 +416,15 @@ class Terminal:
         return os.path.exists(self.status_file)
 
 
+def snapshot(directory):
+    """The files of a directory and their bytes, to show that nothing was written there."""
+    state = {}
+    for name in sorted(os.listdir(directory)):
+        with open(os.path.join(directory, name), "rb") as f:
+            state[name] = f.read()
+    return state
+
+
 def _remove_stale_faketime_files(age=60):
     """Removes what killed faketime wrappers left in /dev/shm.
 

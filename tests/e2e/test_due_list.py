@@ -14,7 +14,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Terminal  # noqa: E402
+from harness import Terminal, snapshot  # noqa: E402
 
 BINARY = os.path.abspath(sys.argv[1])
 
@@ -54,14 +54,6 @@ def due(directory, today, *args):
     return subprocess.run(["faketime", today + " 10:00:00", BINARY, "--due"] + list(args),
                           cwd=directory, stdin=subprocess.DEVNULL, capture_output=True,
                           timeout=20)
-
-
-def snapshot(directory):
-    state = {}
-    for name in sorted(os.listdir(directory)):
-        with open(os.path.join(directory, name), "rb") as f:
-            state[name] = f.read()
-    return state
 
 
 def boundaries(directory):

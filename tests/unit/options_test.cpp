@@ -27,6 +27,7 @@ struct OptionCase {
   std::optional<std::string> file;
   std::optional<int> days;
   std::string error;  // a part of the message, for usage errors
+  bool force = false;
 };
 
 TEST(Options, ParsesEveryFormAndLeavesTheWordsForCheckMode) {
@@ -63,6 +64,14 @@ TEST(Options, ParsesEveryFormAndLeavesTheWordsForCheckMode) {
       {{"--due", "--days", "-1"}, Command::usageError, "", {}, {}, "0 to 999"},
       {{"--due", "--days", " 7"}, Command::usageError, "", {}, {}, "0 to 999"},
       {{"--due", "CHECK"}, Command::usageError, "", {}, {}, "'CHECK'"},
+      {{"--notify"}, Command::notify, "", {}, {}, ""},
+      {{"--notify", "--days=3", "--force", "-f", "a"}, Command::notify, "", "a", 3, "", true},
+      {{"--force", "--notify"}, Command::notify, "", {}, {}, "", true},
+      {{"--force"}, Command::usageError, "", {}, {}, "--force goes with --notify"},
+      {{"--due", "--force"}, Command::usageError, "", {}, {}, "--force goes with --notify"},
+      {{"--due", "--notify"}, Command::usageError, "", {}, {}, "one at a time"},
+      {{"--notify", "--due"}, Command::usageError, "", {}, {}, "one at a time"},
+      {{"--notify", "C"}, Command::usageError, "", {}, {}, "'C' after --notify"},
   };
   for (const auto& c : cases) {
     std::string shown;
@@ -77,6 +86,7 @@ TEST(Options, ParsesEveryFormAndLeavesTheWordsForCheckMode) {
     EXPECT_EQ(o.words, c.words);
     EXPECT_EQ(o.dataFile, c.file);
     EXPECT_EQ(o.days, c.days);
+    EXPECT_EQ(o.force, c.force);
   }
 }
 
@@ -105,8 +115,9 @@ TEST(Options, DataFileComesFromTheOptionThenTheEnvironmentThenTheCurrentDirector
 
 TEST(Options, UsageNamesEveryOptionAndVersionNamesTheProgram) {
   const std::string usage = cli::usageText();
-  for (const char* name : {"--file", "-f,", "--due", "--days", "--help", "-h,", "--version", "-V,",
-                           "KALENDRIX_FILE", "CHECK", "Exit status"})
+  for (const char* name :
+       {"--file", "-f,", "--due", "--days", "--help", "-h,", "--version", "-V,", "--notify",
+        "--force", "XDG_STATE_HOME", "KALENDRIX_FILE", "CHECK", "Exit status"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   for (std::size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos;
        start = end + 1)

@@ -99,6 +99,32 @@ std::string dataFilePathProblem(const std::string& name) {
   return it == state().pathProblems.end() ? "" : it->second;
 }
 
+std::string absolutePath(const std::string& name) {
+  if (!fileExists(name)) throw FileError("No such file or directory");
+  return name.starts_with('/') ? name : state().workingDirectory + "/" + name;
+}
+
+void makePrivateDirectory(const std::string& path) {
+  auto& s = state();
+  if (auto it = s.directoryProblems.find(path); it != s.directoryProblems.end())
+    throw FileError(it->second);
+  s.privateDirectories.insert(path);
+}
+
+std::vector<std::string> notificationCapabilities() {
+  auto& s = state();
+  ++s.capabilityQueries;
+  if (!s.notificationServiceProblem.empty()) throw NotificationError(s.notificationServiceProblem);
+  return s.notificationCapabilities;
+}
+
+void showNotification(const Notification& notification) {
+  auto& s = state();
+  if (!s.notificationServiceProblem.empty()) throw NotificationError(s.notificationServiceProblem);
+  if (!s.showProblem.empty()) throw NotificationError(s.showProblem);
+  s.notifications.push_back(notification);
+}
+
 std::string environmentValue(const char* name) {
   auto it = state().environment.find(name);
   return it == state().environment.end() ? "" : it->second;

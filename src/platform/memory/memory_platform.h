@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,18 @@ struct State {
   std::function<void(std::string_view)> onPrinterSend;  // runs before each send
   // Runs after each writeText, to see what a screen draws between key waits.
   std::function<void(int row, int column, std::string_view cp437)> onWrite;
+  // Relative paths are taken from here by absolutePath.
+  std::string workingDirectory = "/home/user";
+  std::set<std::string> privateDirectories;  // made by makePrivateDirectory
+  // Why makePrivateDirectory refuses a path; none when absent.
+  std::map<std::string, std::string> directoryProblems;
+  // The notification service: what it reports, and why it cannot be used
+  // (when set, asking it and showing throw NotificationError with it).
+  std::vector<std::string> notificationCapabilities{"body", "body-markup"};
+  std::string notificationServiceProblem;
+  std::string showProblem;  // only showing fails, with this reason
+  int capabilityQueries = 0;
+  std::vector<Notification> notifications;  // shown, in order
 };
 
 State& state();

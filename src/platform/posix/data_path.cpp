@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "platform/platform.h"
 #include "platform/posix/atomic_file.h"
@@ -35,6 +37,13 @@ std::string dataPathProblem(const std::string& path) {
   if (::stat(directory.c_str(), &st) != 0) return "its directory " + directory + " does not exist";
   if (!S_ISDIR(st.st_mode)) return directory + " is not a directory";
   return {};
+}
+
+std::string resolvedAbsolutePath(const std::string& path) {
+  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                             &std::free);
+  if (!resolved) throw FileError(std::strerror(errno));
+  return resolved.get();
 }
 
 }  // namespace platform

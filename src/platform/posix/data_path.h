@@ -10,4 +10,8 @@ namespace platform {
 // can. Links are followed to the file they finally name.
 std::string dataPathProblem(const std::string& path);
 
+// The absolute path of an existing file with every link resolved
+// (realpath). Throws FileError with the system's reason.
+std::string resolvedAbsolutePath(const std::string& path);
+
 }  // namespace platform

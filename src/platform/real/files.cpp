@@ -6,6 +6,7 @@
 #include "platform/posix/data_path.h"
 #include "platform/posix/file_bytes.h"
 #include "platform/posix/file_lock.h"
+#include "platform/posix/private_directory.h"
 
 namespace platform {
 
@@ -20,6 +21,8 @@ void replaceWholeFile(const std::string& name, std::string_view bytes) {
 }
 void removeStaleTemporaryFiles(const std::string& name) { removeReplaceLeftovers(name); }
 std::string dataFilePathProblem(const std::string& name) { return dataPathProblem(name); }
+std::string absolutePath(const std::string& name) { return resolvedAbsolutePath(name); }
+void makePrivateDirectory(const std::string& path) { makePrivateDirectoryAt(path); }
 
 // The lock sits beside the file itself, so links to one file share one lock.
 bool lockDataFile(const std::string& name, std::string& holder) {

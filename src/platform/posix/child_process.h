@@ -1,0 +1,30 @@
+// Running a helper program: an argument vector searched on PATH, never a
+// shell; its output captured rather than reaching the terminal; its time
+// bounded.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct ChildOutcome {
+  enum class End { exited, signalled, timedOut, notFound, notStarted };
+  End end = End::notStarted;
+  // exited: the exit status; signalled: the signal; notStarted: the errno.
+  int code = 0;
+  std::string output;  // standard output, at most capturedBytes of it
+  std::string errors;  // standard error, the same
+};
+
+inline constexpr std::size_t capturedBytes = 64 * 1024;
+
+// Runs argv[0] with standard input from /dev/null and every signal at its
+// default. Past the limit the child is killed (SIGKILL) and reaped. Returns
+// once the child has ended, even when a program it started still holds its
+// output open.
+ChildOutcome runChild(const std::vector<std::string>& argv, std::chrono::milliseconds limit);
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+"""The systemd user units of the daily notification, as `make install` puts
+them: installed with DESTDIR for the prefixes /usr/local and /usr, each
+lands in a directory that systemd searches for user units, its ExecStart
+names that prefix's binary, and both units pass `systemd-analyze verify`
+(with ExecStart pointed at the DESTDIR copy, which exists, and the manual
+page looked up there too).
+
+Run as: python3 test_systemd_units.py path/to/build/kalendrix
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+BUILD = os.path.dirname(os.path.abspath(sys.argv[1]))
+UNITS = ("kalendrix-notify.service", "kalendrix-notify.timer")
+
+
+def check(condition, what):
+    if not condition:
+        raise AssertionError(what)
+
+
+def run(args, **kwargs):
+    return subprocess.run(args, capture_output=True, text=True, timeout=120, **kwargs)
+
+
+def user_unit_paths(scratch):
+    runtime = os.path.join(scratch, "runtime")
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
+    result = run(["systemd-analyze", "--user", "unit-paths"],
+                 env=dict(os.environ, XDG_RUNTIME_DIR=runtime))
+    check(result.returncode == 0, "unit-paths: %s" % result.stderr)
+    return [os.path.normpath(p) for p in result.stdout.split()]
+
+
+def install(prefix, destdir):
+    result = run(["cmake", "--install", BUILD, "--prefix", prefix],
+                 env=dict(os.environ, DESTDIR=destdir))
+    check(result.returncode == 0, "install to %s: %s %s" % (prefix, result.stdout, result.stderr))
+    return result.stdout
+
+
+def verify(prefix, destdir, unit_dir, scratch):
+    """systemd-analyze verify on copies whose ExecStart names the DESTDIR binary."""
+    copies = os.path.join(scratch, "verify" + prefix.replace("/", "-"))
+    os.makedirs(copies)
+    for unit in UNITS:
+        with open(os.path.join(destdir + unit_dir, unit)) as f:
+            text = f.read()
+        with open(os.path.join(copies, unit), "w") as f:
+            f.write(text.replace("ExecStart=" + prefix, "ExecStart=" + destdir + prefix))
+    runtime = os.path.join(scratch, "runtime")
+    env = dict(os.environ, XDG_RUNTIME_DIR=runtime,
+               MANPATH=os.path.join(destdir + prefix, "share", "man"))
+    result = run(["systemd-analyze", "--user", "verify"] +
+                 [os.path.join(copies, u) for u in UNITS], env=env)
+    check(result.returncode == 0 and result.stdout + result.stderr == "",
+          "verify for %s: status %d\n%s%s" % (prefix, result.returncode, result.stdout,
+                                             result.stderr))
+
+
+def one_prefix(prefix, scratch, searched):
+    destdir = os.path.join(scratch, "root" + prefix.replace("/", "-"))
+    install(prefix, destdir)
+    unit_dirs = {os.path.dirname(os.path.join(root, name))[len(destdir):]
+                 for root, _, names in os.walk(destdir) for name in names if name in UNITS}
+    check(len(unit_dirs) == 1, "%s: both units in one directory: %s" % (prefix, unit_dirs))
+    unit_dir = unit_dirs.pop()
+    check(unit_dir in searched, "%s: %s is not among systemd's user unit paths %s" % (
+        prefix, unit_dir, searched))
+    with open(os.path.join(destdir + unit_dir, "kalendrix-notify.service")) as f:
+        service = f.read()
+    exec_start = re.findall(r"^ExecStart=(.*)$", service, re.M)
+    check(exec_start == [prefix + "/bin/kalendrix --notify"], "%s: %s" % (prefix, exec_start))
+    check(os.access(destdir + prefix + "/bin/kalendrix", os.X_OK), "the binary it names")
+    check(re.search(r"^Type=oneshot$", service, re.M) and
+          re.search(r"^WorkingDirectory=~$", service, re.M), "%s: %r" % (prefix, service))
+    with open(os.path.join(destdir + unit_dir, "kalendrix-notify.timer")) as f:
+        timer = f.read()
+    for line in ("OnCalendar=*-*-* 09:00:00", "Persistent=true", "WantedBy=timers.target"):
+        check(re.search("^" + re.escape(line) + "$", timer, re.M), "timer: " + line)
+    check(re.search(r"^OnStartupSec=", timer, re.M), "timer: a run shortly after login")
+    verify(prefix, destdir, unit_dir, scratch)
+    return unit_dir
+
+
+def main():
+    scratch = tempfile.mkdtemp(prefix="kalendrix-units-")
+    try:
+        searched = user_unit_paths(scratch)
+        placed = [one_prefix(prefix, scratch, searched) for prefix in ("/usr/local", "/usr")]
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    print("systemd units: installed to %s, verified: all passed" % " and ".join(placed))
+
+
+if __name__ == "__main__":
+    main()
