@@ -1,27 +1,32 @@
 #!/usr/bin/env python3
-"""Whole-process figures of kalendrix on a generated 1,000-record file.
+"""Whole-process figures of kalendrix, side by side with a bare process and remind.
 
-usage: bench/whole_process.py build/kalendrix [runs]
+usage: bench/whole_process.py build/kalendrix [--baseline OTHER] [--runs N] [--starts N]
 
-- `kalendrix CHECK` without a terminal (standard input /dev/null, standard
-  output a pipe): wall time (fork to exit) and CPU time, medians over the
-  runs, and the peak resident memory (through GNU time). Every record is due, so the check list is 1,000
-  record lines on 20 printed pages.
-- Starting the menu on the same file in a pseudo-terminal, up to its first
-  full frame (and quitting with Q): the mean CPU time over the runs, since
-  the kernel charges CPU in whole ticks and one run's figure is coarse.
-- Bytes sent to a pseudo-terminal (80x25, TERM=xterm-256color): drawing
-  the main menu from a blank terminal, drawing a full page of the view list,
-  and one character typed into the event field of the reminder form (the
-  first one, which clears the fresh field, and an ordinary one after it).
+Without a terminal (standard input and output /dev/null), in one interleaved
+run, each round in a shuffled order: `/bin/true`, every read-only mode of
+kalendrix (READ_ONLY_MODES) and `remind -q` on three generated sets of
+reminders: 10 (all due), 1,000 with 40 due and 1,000 all due. Medians of the
+wall time (spawn to exit), of the CPU time and of the page faults, and the
+ratios the figures are judged by. With --baseline, a second kalendrix binary
+is measured in the same rounds and every figure of it is given beside.
 
-The records are one-time (O) reminders around the real today, so the
-start-up update never rewrites the file and every run sees the same table.
+The interactive start, on the 1,000-record set in an 80x25 pseudo-terminal
+(TERM=xterm-256color): up to the main menu's first frame (the program
+waiting for a key), the CPU time on the process's own clock
+(/proc/PID/schedstat), its peak memory (VmHWM) and, once under strace, the
+writes to the terminal. Then the bytes of a few drawings, as before.
+
+The records are one-time (O) reminders from today on, so the start-up update
+never rewrites the file and every run sees the same table.
 """
+import argparse
 import datetime
 import fcntl
 import os
 import pty
+import random
+import re
 import select
 import statistics
 import struct
@@ -33,87 +38,240 @@ import time
 
 IDLE = 0.3  # seconds without output that end a drawing
 
+# (name, records, lead days): every record i lies i days from today.
+REMINDER_SETS = [("10", 10, 39), ("1,000, 40 due", 1000, 39), ("1,000, all due", 1000, 999)]
+START_SET = "1,000, 40 due"
 
-def data_file():
+# kalendrix's modes that only read and write their list to standard output.
+READ_ONLY_MODES = [("CHECK", ["CHECK"]), ("--due", ["--due"])]
+
+# System calls of a process blocked on its terminal's input.
+KEY_WAIT_CALLS = {0, 7, 23, 270, 271}  # read, poll, select, pselect6, ppoll (x86-64)
+
+
+def event(i):
+    return "Reminder number %d, with some text" % i
+
+
+def reminder_dat(count, lead):
     today = datetime.date.today()
-    lines = ["1000"]
-    for i in range(1000):
-        day = today + datetime.timedelta(days=i - 500)
-        lines.append('"%sReminder number %d, with some textO999"' % (day.strftime("%Y%m%d"), i))
+    lines = ["%d" % count]
+    for i in range(count):
+        day = today + datetime.timedelta(days=i)
+        lines.append('"%s%sO%03d"' % (day.strftime("%Y%m%d"), event(i), lead))
     return ("\r\n".join(lines) + "\r\n").encode()
 
 
-def check_without_terminal(binary, directory):
-    """(wall ms, CPU ms, bytes printed) of one CHECK run."""
-    os.chdir(directory)
-    read_end, write_end = os.pipe()
-    start = time.perf_counter()
-    pid = os.posix_spawn(binary, [binary, "CHECK"], dict(os.environ),
-                         file_actions=[(os.POSIX_SPAWN_OPEN, 0, "/dev/null", os.O_RDONLY, 0),
-                                       (os.POSIX_SPAWN_DUP2, write_end, 1),
-                                       (os.POSIX_SPAWN_CLOSE, read_end)])
-    os.close(write_end)
-    output = b""
-    while True:
-        piece = os.read(read_end, 1 << 16)
-        if not piece:
-            break
-        output += piece
-    _, status, usage = os.wait4(pid, 0)
-    wall = (time.perf_counter() - start) * 1000
-    os.close(read_end)
-    if status != 0:
-        raise SystemExit("kalendrix CHECK ended with status %d" % status)
-    return wall, (usage.ru_utime + usage.ru_stime) * 1000, len(output)
+def remind_file(count, lead):
+    """The same reminders for remind: each one-time, warned `lead` days ahead."""
+    today = datetime.date.today()
+    return "".join("REM %s +%d MSG %s\n" % ((today + datetime.timedelta(days=i)).isoformat(), lead,
+                                            event(i)) for i in range(count))
 
 
-def peak_memory(binary, directory, runs=11):
-    """Largest peak RSS in KiB of CHECK runs, or None without GNU time.
+def make_sets(root):
+    places = {}
+    for name, count, lead in REMINDER_SETS:
+        place = os.path.join(root, "set%d" % len(places))
+        os.mkdir(place)
+        with open(os.path.join(place, "reminder.dat"), "wb") as f:
+            f.write(reminder_dat(count, lead))
+        with open(os.path.join(place, "reminders.rem"), "w") as f:
+            f.write(remind_file(count, lead))
+        places[name] = place
+    return places
 
-    A child forked from this Python process would count Python's own pages
+
+# ---- without a terminal --------------------------------------------------------
+
+
+class Entry:
+    """One command measured without a terminal."""
+
+    def __init__(self, name, argv, place):
+        self.name, self.argv, self.place = name, argv, place
+        self.walls, self.cpus, self.faults = [], [], []
+        self.refused = None  # why it was not measured
+
+    def run(self, stdout):
+        """(wall ms, CPU ms, minor faults, status) of one run."""
+        os.chdir(self.place)
+        start = time.perf_counter()
+        pid = os.posix_spawn(self.argv[0], self.argv, dict(os.environ),
+                             file_actions=[(os.POSIX_SPAWN_OPEN, 0, "/dev/null", os.O_RDONLY, 0),
+                                           (os.POSIX_SPAWN_DUP2, stdout, 1)])
+        _, status, usage = os.wait4(pid, 0)
+        wall = (time.perf_counter() - start) * 1000
+        return wall, (usage.ru_utime + usage.ru_stime) * 1000, usage.ru_minflt, status
+
+    def probe(self):
+        """Runs once into a pipe: the lines written, or why it cannot be measured."""
+        os.chdir(self.place)
+        result = subprocess.run(self.argv, stdin=subprocess.DEVNULL, capture_output=True)
+        if result.returncode != 0:
+            self.refused = "not measured: status %d (%s)" % (
+                result.returncode, result.stderr.decode(errors="replace").strip()[:60])
+        self.lines = result.stdout.count(b"\n")
+        self.bytes = len(result.stdout)
+
+    def measure(self, stdout):
+        wall, cpu, faults, status = self.run(stdout)
+        if status != 0:
+            raise SystemExit("%s ended with status %d" % (" ".join(self.argv), status))
+        self.walls.append(wall)
+        self.cpus.append(cpu)
+        self.faults.append(faults)
+
+    def wall(self):
+        return statistics.median(self.walls)
+
+    def cpu(self):
+        return statistics.median(self.cpus)
+
+
+def entries(binaries, places):
+    """Every command of the run, keyed by (who, mode, set)."""
+    table = {("true", "", ""): Entry("/bin/true", ["/bin/true"], places[START_SET])}
+    for set_name, place in places.items():
+        table[("remind", "-q", set_name)] = Entry(
+            "remind -q", ["/usr/bin/remind", "-q", "reminders.rem"], place)
+        for who, binary in binaries:
+            for mode, arguments in READ_ONLY_MODES:
+                table[(who, mode, set_name)] = Entry("%s %s" % (who, mode), [binary] + arguments,
+                                                     place)
+    return table
+
+
+def measure_all(table, runs):
+    for entry in table.values():
+        entry.probe()
+    live = [e for e in table.values() if e.refused is None]
+    shuffle = random.Random(15)
+    with open(os.devnull, "wb") as null:
+        for _ in range(runs):
+            shuffle.shuffle(live)
+            for entry in live:
+                entry.measure(null.fileno())
+
+
+def loader_relocations(entry):
+    """Relocations the dynamic loader did for one run (LD_DEBUG=statistics)."""
+    os.chdir(entry.place)
+    env = dict(os.environ, LD_DEBUG="statistics")
+    result = subprocess.run(entry.argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, env=env, text=True)
+    found = re.search(r"number of relocations:\s*(\d+)", result.stderr)
+    return int(found.group(1)) if found else None
+
+
+def peak_memory(entry, runs=11):
+    """Largest peak RSS in KiB of the runs, through GNU time.
+
+    A child spawned from this Python process would count Python's own pages
     in its peak until exec, so GNU time, a small process, forks it instead.
     """
-    if not os.path.exists("/usr/bin/time"):
-        return None
+    os.chdir(entry.place)
     peaks = []
     for _ in range(runs):
-        result = subprocess.run(["/usr/bin/time", "-f", "%M", binary, "CHECK"], cwd=directory,
-                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.PIPE, text=True, check=True)
+        result = subprocess.run(["/usr/bin/time", "-f", "%M"] + entry.argv, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                                check=True)
         peaks.append(int(result.stderr.split()[-1]))
     return max(peaks)
 
 
-class PtyRun:
-    """kalendrix in a pseudo-terminal, its output counted drawing by drawing."""
+def report_quiet(table, binaries):
+    true = table[("true", "", "")]
+    print("Without a terminal, medians (wall spawn to exit; CPU; minor page faults):")
+    print("  %-34s %8s %8s %7s %7s %7s" % ("", "wall ms", "CPU ms", "faults", "lines", "relocs"))
+    for key, entry in table.items():
+        label = "%s  [%s]" % (entry.name, key[2]) if key[2] else entry.name
+        if entry.refused:
+            print("  %-34s %s" % (label, entry.refused))
+            continue
+        print("  %-34s %8.3f %8.3f %7d %7d %7s" % (
+            label, entry.wall(), entry.cpu(), statistics.median(entry.faults), entry.lines,
+            loader_relocations(entry)))
+    print("Ratios (wall, CPU):")
 
-    def __init__(self, binary, directory):
-        self.pid, self.fd = pty.fork()
-        if self.pid == 0:
-            os.chdir(directory)
-            os.environ.update(TERM="xterm-256color", LANG="C.UTF-8", KALENDRIX_SOUND="off")
-            os.environ.pop("LINES", None)
-            os.environ.pop("COLUMNS", None)
-            os.execv(binary, [binary])
-        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+    def ratio(text, a, b):
+        if a.refused or b.refused:
+            return
+        print("  %-58s %5.2f  %5.2f" % (text, a.wall() / b.wall(), a.cpu() / b.cpu()))
+
+    for who, _ in binaries:
+        for mode, _ in READ_ONLY_MODES:
+            for set_name in ("1,000, 40 due", "1,000, all due"):
+                this = table[(who, mode, set_name)]
+                ratio("%s %s [%s] / true" % (who, mode, set_name), this, true)
+                ratio("%s %s [%s] / remind -q" % (who, mode, set_name), this,
+                      table[("remind", "-q", set_name)])
+                ratio("%s %s [%s] / [10]" % (who, mode, set_name), this,
+                      table[(who, mode, "10")])
+    if len(binaries) == 2:
+        (new, _), (old, _) = binaries
+        for mode, _ in READ_ONLY_MODES:
+            for set_name, _, _ in REMINDER_SETS:
+                ratio("%s / %s, %s [%s]" % (new, old, mode, set_name),
+                      table[(new, mode, set_name)], table[(old, mode, set_name)])
+    for who, _ in binaries:
+        entry = table[(who, "CHECK", "1,000, all due")]
+        print("  peak memory, %s CHECK [1,000, all due]: %d KiB (GNU time)" % (
+            who, peak_memory(entry)))
+
+
+# ---- in a pseudo-terminal ------------------------------------------------------
+
+
+class PtyRun:
+    """A program in a pseudo-terminal of its own, spawned without a Python
+    child in between, its output counted drawing by drawing."""
+
+    def __init__(self, argv, directory):
+        self.fd, slave = pty.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", KALENDRIX_SOUND="off")
+        env.pop("LINES", None)
+        env.pop("COLUMNS", None)
+        os.chdir(directory)
+        # A session leader opening a terminal gets it as its controlling one.
+        self.pid = os.posix_spawn(argv[0], argv, env, setsid=True,
+                                  file_actions=[(os.POSIX_SPAWN_OPEN, 0, os.ttyname(slave),
+                                                 os.O_RDWR, 0), (os.POSIX_SPAWN_DUP2, 0, 1),
+                                                (os.POSIX_SPAWN_DUP2, 0, 2)])
+        os.close(slave)
+        self.seen = b""
+
+    def read_some(self, wait):
+        ready, _, _ = select.select([self.fd], [], [], wait)
+        if not ready:
+            return False
+        try:
+            piece = os.read(self.fd, 1 << 16)
+        except OSError:
+            piece = b""
+        if not piece:
+            raise NotShown("the program closed the terminal")
+        self.seen += piece
+        return True
 
     def drawing(self, until=None, timeout=10.0):
         """Bytes sent until IDLE seconds pass with none (after `until` shows)."""
-        seen = b""
+        self.seen = b""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            ready, _, _ = select.select([self.fd], [], [], IDLE)
-            if not ready:
-                if until is None or until in seen:
-                    return seen
+            if not self.read_some(IDLE) and (until is None or until in self.seen):
+                return self.seen
+        raise NotShown("%r never showed" % until)
+
+    def wait_for_key_wait(self, pid, until, timeout=10.0):
+        """Reads output until `until` has shown and pid sleeps on its input."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.read_some(0.01) or until not in self.seen:
                 continue
-            try:
-                piece = os.read(self.fd, 1 << 16)
-            except OSError:
-                break
-            if not piece:
-                break
-            seen += piece
+            if waiting_for_input(pid):
+                return
         raise NotShown("%r never showed" % until)
 
     def key(self, data, until=None):
@@ -130,12 +288,10 @@ class PtyRun:
                 break
 
     def quit(self):
-        """Ends the program with Q; its CPU time in ms."""
         os.write(self.fd, b"q")
         self.drain()
-        _, _, usage = os.wait4(self.pid, 0)
+        os.waitpid(self.pid, 0)
         os.close(self.fd)
-        return (usage.ru_utime + usage.ru_stime) * 1000
 
     def close(self):
         os.kill(self.pid, 15)
@@ -146,6 +302,78 @@ class PtyRun:
 
 class NotShown(Exception):
     pass
+
+
+def waiting_for_input(pid):
+    try:
+        with open("/proc/%d/syscall" % pid) as f:
+            call = f.read().split()
+        with open("/proc/%d/stat" % pid) as f:
+            state = f.read().rsplit(")", 1)[1].split()[0]
+    except OSError:
+        return False
+    return state == "S" and call and call[0].isdigit() and int(call[0]) in KEY_WAIT_CALLS
+
+
+def proc_figures(pid):
+    """(CPU ms so far, peak resident KiB) of a running process."""
+    with open("/proc/%d/schedstat" % pid) as f:
+        cpu = int(f.read().split()[0]) / 1e6
+    with open("/proc/%d/status" % pid) as f:
+        peak = int(re.search(r"VmHWM:\s*(\d+)", f.read()).group(1))
+    return cpu, peak
+
+
+def start_to_first_frame(binary, directory):
+    """(CPU ms, peak KiB) of starting the menu, up to its wait for a key."""
+    run = PtyRun([binary], directory)
+    try:
+        run.wait_for_key_wait(run.pid, b"Selection")
+        return proc_figures(run.pid)
+    finally:
+        run.quit()
+
+
+def writes_to_first_frame(binary, directory):
+    """(writes, bytes) to the terminal before the first key is read, under strace."""
+    with tempfile.NamedTemporaryFile("r", suffix=".strace") as log:
+        run = PtyRun(["/usr/bin/strace", "-qq", "-s", "0", "-e", "trace=read,write,writev",
+                      "-o", log.name, binary], directory)
+        time.sleep(0.05)
+        run.drawing(until=b"Selection")
+        run.quit()
+        writes = sizes = 0
+        for line in log:
+            if re.match(r"read\(0, .*= [1-9]", line):
+                break
+            found = re.match(r"writev?\(1, .*= (\d+)", line)
+            if found:
+                writes += 1
+                sizes += int(found.group(1))
+    return writes, sizes
+
+
+def report_start(binaries, directory, starts):
+    print("Interactive start on [%s], up to the main menu waiting for its first key:" % START_SET)
+    figures = {}
+    for who, binary in binaries:
+        figures[who] = []
+    for _ in range(starts):  # interleaved, like the runs without a terminal
+        for who, binary in binaries:
+            figures[who].append(start_to_first_frame(binary, directory))
+    for who, binary in binaries:
+        cpu = statistics.median(f[0] for f in figures[who])
+        peak = max(f[1] for f in figures[who])
+        writes, sizes = writes_to_first_frame(binary, directory)
+        print("  %-10s CPU median %.3f ms (%d starts), peak memory %d KiB, "
+              "%d writes to the terminal (%d bytes)" % (who, cpu, starts, peak, writes, sizes))
+        figures[who] = cpu
+    if len(binaries) == 2:
+        (new, _), (old, _) = binaries
+        print("  CPU to the first frame, %s / %s: %.2f" % (new, old, figures[new] / figures[old]))
+
+
+# ---- bytes of drawings -----------------------------------------------------------
 
 
 def menu_bytes(run):
@@ -166,20 +394,13 @@ def typed_character_bytes(run):
             "one typed character": len(run.key(b"b"))}
 
 
-def start_to_first_frame(binary, directory):
-    """CPU ms of starting the menu and quitting it once it is drawn."""
-    run = PtyRun(binary, directory)
-    run.drawing(until=b"Selection")
-    return run.quit()
-
-
 def terminal_bytes(binary, directory, roomy_directory):
     """Each figure from a fresh run; a screen that never shows is reported.
 
     The form needs a table with room for one more record."""
     for measure, place in ((menu_bytes, directory), (list_page_bytes, directory),
                            (typed_character_bytes, roomy_directory)):
-        run = PtyRun(binary, place)
+        run = PtyRun([binary], place)
         try:
             yield from measure(run).items()
         except NotShown as missing:
@@ -188,33 +409,41 @@ def terminal_bytes(binary, directory, roomy_directory):
             run.close()
 
 
+def report_bytes(binary, directory, root):
+    print("bytes sent to an 80x25 xterm-256color pseudo-terminal:")
+    roomy = os.path.join(root, "roomy")
+    os.mkdir(roomy)
+    with open(os.path.join(roomy, "reminder.dat"), "wb") as f:
+        f.write(b"0\r\n")
+    for name, count in terminal_bytes(binary, directory, roomy):
+        print("  %-34s %6s" % (name, count))
+
+
+def load():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
 def main():
-    binary = os.path.abspath(sys.argv[1])
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 101
-    with tempfile.TemporaryDirectory() as directory:
-        with open(os.path.join(directory, "reminder.dat"), "wb") as f:
-            f.write(data_file())
-        results = [check_without_terminal(binary, directory) for _ in range(runs)]
-        print("kalendrix CHECK without a terminal, 1,000 due records (%d bytes printed), "
-              "%d runs:" % (results[0][2], runs))
-        print("  wall   median %.2f ms (min %.2f, max %.2f)" % (
-            statistics.median(r[0] for r in results), min(r[0] for r in results),
-            max(r[0] for r in results)))
-        print("  CPU    median %.2f ms, mean %.2f ms (the kernel counts in ticks)" % (
-            statistics.median(r[1] for r in results), statistics.mean(r[1] for r in results)))
-        starts = [start_to_first_frame(binary, directory) for _ in range(runs)]
-        print("start-up to the main menu's first full frame, %d runs: CPU mean %.2f ms" % (
-            runs, statistics.mean(starts)))
-        peak = peak_memory(binary, directory)
-        print("  memory peak RSS %s" % ("%d KiB (GNU time)" % peak if peak else
-                                        "not measured: needs GNU time (Debian package time)"))
-        print("bytes sent to an 80x25 xterm-256color pseudo-terminal:")
-        roomy = os.path.join(directory, "roomy")
-        os.mkdir(roomy)
-        with open(os.path.join(roomy, "reminder.dat"), "wb") as f:
-            f.write(b"0\r\n")
-        for name, count in terminal_bytes(binary, directory, roomy):
-            print("  %-34s %6s" % (name, count))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("binary")
+    parser.add_argument("--baseline", help="another kalendrix, measured in the same rounds")
+    parser.add_argument("--runs", type=int, default=201, help="rounds without a terminal")
+    parser.add_argument("--starts", type=int, default=41, help="interactive starts per binary")
+    options = parser.parse_args()
+    binaries = [("kalendrix", os.path.abspath(options.binary))]
+    if options.baseline:
+        binaries.append(("baseline", os.path.abspath(options.baseline)))
+    print("machine load (1, 5, 15 min) at the start: %s; %d cores" % (load(), os.cpu_count()))
+    with tempfile.TemporaryDirectory() as root:
+        places = make_sets(root)
+        table = entries(binaries, places)
+        measure_all(table, options.runs)
+        print("%d rounds, load now %s" % (options.runs, load()))
+        report_quiet(table, binaries)
+        report_start(binaries, places[START_SET], options.starts)
+        report_bytes(binaries[0][1], places[START_SET], root)
+    print("machine load at the end: %s" % load())
 
 
 if __name__ == "__main__":

@@ -27,41 +27,58 @@ bool isDue(const std::string& record, int days, std::optional<int> within) {
   return within ? days <= *within : dates::isTaken(record, "CHECK");
 }
 
-}  // namespace
-
-std::vector<DueReminder> dueReminders(std::optional<int> within) {
-  std::vector<DueReminder> due;
+// Each due reminder in table order, made one at a time. Only the date of
+// the effective record differs from the stored one.
+template <typename Take>
+void forEachDue(std::optional<int> within, Take take) {
   for (int i = 1; i <= store::recordCount; ++i) {
     const std::string& record = store::records[i];
     const int days = dates::daysUntil(record);
     if (!isDue(record, days, within)) continue;
-    const std::string shown = dates::effectiveRecord(record);
-    due.push_back({isoDate(store::storedDate(shown)), occursWords(days),
-                   text::cp437TextToUtf8(store::eventText(shown)), days});
+    take(DueReminder{isoDate(dates::effectiveDate(record)), occursWords(days),
+                     text::cp437TextToUtf8(store::eventText(record)), days});
   }
-  return due;
 }
 
-std::string dueLines(const std::vector<DueReminder>& due) {
-  std::string text;
-  for (const auto& d : due) text += d.date + '\t' + d.occurs + '\t' + d.event + '\n';
-  return text;
+void appendLine(std::string& text, const DueReminder& d) {
+  text.append(d.date).append(1, '\t').append(d.occurs).append(1, '\t').append(d.event);
+  text += '\n';
 }
 
-void printDueLines(const std::vector<DueReminder>& due) {
+// A failed write ends the program with the file failure status.
+void writeDueText(const std::string& text) {
   try {
-    platform::writeStandardOutput(dueLines(due));
+    platform::writeStandardOutput(text);
   } catch (const platform::FileError& e) {
     platform::endProgram(platform::Exit::fileFailure,
                          std::string("kalendrix: cannot write the due list: ") + e.what());
   }
 }
 
+}  // namespace
+
+std::vector<DueReminder> dueReminders(std::optional<int> within) {
+  std::vector<DueReminder> due;
+  forEachDue(within, [&due](DueReminder d) { due.push_back(std::move(d)); });
+  return due;
+}
+
+std::string dueLines(const std::vector<DueReminder>& due) {
+  std::string text;
+  for (const auto& d : due) appendLine(text, d);
+  return text;
+}
+
+void printDueLines(const std::vector<DueReminder>& due) { writeDueText(dueLines(due)); }
+
+// The lines go straight into one text with room for every record.
 void runDueList(std::optional<int> days) {
   loadRemindersReadOnly();
-  const auto due = dueReminders(days);
-  printDueLines(due);
-  platform::endProgram(due.empty() ? platform::Exit::nothingDue : platform::Exit::normal);
+  std::string text;
+  text.reserve(static_cast<std::size_t>(store::recordCount) * 96);
+  forEachDue(days, [&text](const DueReminder& d) { appendLine(text, d); });
+  writeDueText(text);
+  platform::endProgram(text.empty() ? platform::Exit::nothingDue : platform::Exit::normal);
 }
 
 }  // namespace cli

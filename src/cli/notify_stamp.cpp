@@ -63,7 +63,9 @@ Stamp stampFor(const std::string& dataFile, const platform::Notification& shown)
 
 bool alreadyShown(const Stamp& stamp) {
   try {
-    return platform::fileExists(stamp.path) && platform::readWholeFile(stamp.path) == stamp.text;
+    // A longer file cannot be this stamp: read no more than the stamp.
+    return platform::fileExists(stamp.path) &&
+           platform::readWholeFile(stamp.path, stamp.text.size()) == stamp.text;
   } catch (const platform::FileError&) {
     return false;  // unreadable: shown again rather than missed
   }

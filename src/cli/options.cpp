@@ -23,7 +23,8 @@ enum OptionId {
   dueOption,
   daysOption,
   notifyOption,
-  forceOption
+  forceOption,
+  undoOption
 };
 
 struct OptionHelp {
@@ -34,7 +35,7 @@ struct OptionHelp {
 
 // The one list of options: the parser, the usage text and the checks below
 // all read it.
-constexpr std::array<OptionHelp, 7> optionTable = {{
+constexpr std::array<OptionHelp, 8> optionTable = {{
     {{"file", 'f', true, fileOption},
      "PATH",
      "the data file (default: $KALENDRIX_FILE, else\nreminder.dat in the current directory)"},
@@ -48,6 +49,11 @@ constexpr std::array<OptionHelp, 7> optionTable = {{
      "with --due or --notify: every reminder due within N\ndays (0 to 999), in place of each one's "
      "own lead days"},
     {{"force", 0, false, forceOption}, nullptr, "with --notify: show it even when shown today"},
+    {{"undo", 0, false, undoOption},
+     nullptr,
+     "put back the data file as it was before its last\n"
+     "save (kept as FILE.prev); a second --undo brings\n"
+     "back the version it replaced"},
     {{"help", 'h', false, helpOption}, nullptr, "show this help and exit"},
     {{"version", 'V', false, versionOption}, nullptr, "show the version and exit"},
 }};
@@ -81,12 +87,16 @@ std::string joined(const std::vector<std::string>& words) {
 // The output for scripts that an option asks for; one at a time.
 std::string choose(Options& o, Command command) {
   if (o.command != Command::fullScreen && o.command != command)
-    return "--due and --notify go one at a time";
+    return "--due, --notify and --undo go one at a time";
   o.command = command;
   return {};
 }
 
 bool forScripts(Command c) { return c == Command::due || c == Command::notify; }
+
+const char* optionOf(Command c) {
+  return c == Command::due ? "--due" : c == Command::notify ? "--notify" : "--undo";
+}
 
 // Applies one parsed option; an error text when it cannot be taken.
 std::string take(Options& o, int id, const std::string& value, bool& help, bool& version) {
@@ -97,6 +107,7 @@ std::string take(Options& o, int id, const std::string& value, bool& help, bool&
     case dueOption: return choose(o, Command::due);
     case notifyOption: return choose(o, Command::notify);
     case forceOption: o.force = true; break;
+    case undoOption: return choose(o, Command::undo);
     case daysOption:
       o.days = dayCount(value);
       if (!o.days) return "--days takes a whole number of days from 0 to 999, not '" + value + "'";
@@ -165,9 +176,9 @@ Options parseOptions(int argc, char** argv) {
     return refused("--days goes with --due or --notify");
   else if (o.force && o.command != Command::notify)
     return refused("--force goes with --notify");
-  else if (forScripts(o.command) && !parsed.words.empty())
+  else if (o.command != Command::fullScreen && !parsed.words.empty())
     return refused("unexpected argument '" + parsed.words.front() + "' after " +
-                   (o.command == Command::due ? "--due" : "--notify"));
+                   optionOf(o.command));
   o.words = joined(parsed.words);
   return o;
 }
@@ -191,6 +202,7 @@ std::string usageText() {
       "                       event, separated by tabs (cut -f3, awk -F'\\t')\n"
       "  kalendrix --notify   the same as one desktop notification, for a daily timer\n"
       "                       or cron job (see the manual page)\n"
+      "  kalendrix --undo     the data file as it was before its last save\n"
       "\n"
       "Options:\n";
   for (const auto& o : optionTable) {

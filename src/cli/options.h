@@ -7,7 +7,7 @@
 
 namespace cli {
 
-enum class Command { fullScreen, help, version, due, notify, usageError };
+enum class Command { fullScreen, help, version, due, notify, undo, usageError };
 
 struct Options {
   Command command = Command::fullScreen;

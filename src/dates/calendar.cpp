@@ -1,7 +1,7 @@
 #include "dates/calendar.h"
 
 #include <chrono>
-#include <cmath>
+#include <utility>
 
 #include "platform/platform.h"
 #include "store/record_table.h"
@@ -31,9 +31,14 @@ DateValue dateValueOf(int year, int month, int day) {
 }
 
 namespace {
-chr::year_month_day ymdOf(DateValue value) {
-  return chr::year_month_day{chr::sys_days{chr::days{static_cast<long>(std::lround(value))}}};
+// The nearest whole day, halves away from zero as lround has it, without
+// loading libm for it.
+chr::sys_days daysOf(DateValue value) {
+  const long truncated = static_cast<long>(value);
+  const double rest = value - static_cast<double>(truncated);
+  return chr::sys_days{chr::days{truncated + (rest >= 0.5) - (rest <= -0.5)}};
 }
+chr::year_month_day ymdOf(DateValue value) { return chr::year_month_day{daysOf(value)}; }
 }  // namespace
 
 DateValue dateValueOfText(std::string_view t) {
@@ -45,13 +50,24 @@ int dayOf(DateValue v) { return static_cast<int>(static_cast<unsigned>(ymdOf(v).
 int monthOf(DateValue v) { return static_cast<int>(static_cast<unsigned>(ymdOf(v).month())); }
 int yearOf(DateValue v) { return static_cast<int>(ymdOf(v).year()); }
 int weekdayOf(DateValue v) {
-  chr::weekday wd{chr::sys_days{chr::days{static_cast<long>(std::lround(v))}}};
+  chr::weekday wd{daysOf(v)};
   return static_cast<int>(wd.c_encoding()) + 1;
 }
 
 bool isLeapYear(int year) { return year % 4 == 0; }
 
-DateValue todayDateValue() { return dateValueOfText(platform::todayText()); }
+// Asked once per record by the lists; the clock's text decides when the
+// value must be worked out again, so a date that moves on is seen at once.
+DateValue todayDateValue() {
+  static std::string lastText;
+  static DateValue lastValue = 0;
+  std::string now = platform::todayText();
+  if (now != lastText) {
+    lastValue = dateValueOfText(now);
+    lastText = std::move(now);
+  }
+  return lastValue;
+}
 
 DateValue storedDateValue(std::string_view s) {
   return dateValueOf(text::numericValue(store::storedYear(s)),
@@ -76,8 +92,9 @@ std::string longDateOf(DateValue v) {
 std::string longDateOfToday() { return longDateOf(todayDateValue()); }
 
 std::string displayDate(std::string_view s) {
-  return std::string(store::storedMonth(s)) + "/" + std::string(store::storedDay(s)) + "/" +
-         std::string(store::storedYear(s));
+  std::string date(store::storedMonth(s));
+  date.append(1, '/').append(store::storedDay(s)).append(1, '/').append(store::storedYear(s));
+  return date;
 }
 
 }  // namespace dates

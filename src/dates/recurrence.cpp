@@ -18,9 +18,8 @@ bool isMonthly(char type) { return type == 'M' || type == 'Q' || type == 'S'; }
 
 // The day field of the effective record: the stored one, or the month-length
 // text the clamps put in its place.
-std::string_view effectiveDay(std::string_view record) {
+std::string_view effectiveDay(std::string_view record, int year, int month) {
   const char type = store::typeCode(record);
-  const int year = yearField(record), month = monthField(record);
   const std::string_view day = store::storedDay(record);
   if (isMonthly(type) && day > std::string_view(monthLengths[month]))
     return month == 2 && isLeapYear(year) ? monthLengths[0] : monthLengths[month];
@@ -28,9 +27,13 @@ std::string_view effectiveDay(std::string_view record) {
   return day;
 }
 
+std::string_view effectiveDay(std::string_view record) {
+  return effectiveDay(record, yearField(record), monthField(record));
+}
+
 DateValue effectiveDateValue(std::string_view record) {
-  return dateValueOf(yearField(record), monthField(record),
-                     text::numericValue(effectiveDay(record)));
+  const int year = yearField(record), month = monthField(record);
+  return dateValueOf(year, month, text::numericValue(effectiveDay(record, year, month)));
 }
 
 }  // namespace
@@ -39,6 +42,12 @@ std::string effectiveRecord(std::string_view record) {
   std::string r(record);
   r.replace(store::daySpan.at, store::daySpan.length, effectiveDay(record));
   return r;
+}
+
+std::string effectiveDate(std::string_view record) {
+  std::string date(record.substr(0, 6));
+  date += effectiveDay(record);
+  return date;
 }
 
 int daysUntil(std::string_view record) {

@@ -10,6 +10,9 @@ namespace dates {
 // The record with its day clamped where its month is shorter (M, Q, S) or
 // February 29 falls in a common year (A); the copy the lists show.
 std::string effectiveRecord(std::string_view record);
+// Only its stored date (YYYYMMDD): the same clamped day, without copying the
+// whole record.
+std::string effectiveDate(std::string_view record);
 // Days from today to the effective date: negative when passed, 0 today.
 int daysUntil(std::string_view record);
 // "ALL" takes every record; "CHECK" those due within their lead days.

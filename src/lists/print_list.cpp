@@ -49,14 +49,20 @@ void padTo(std::string& line, int column) {
   if (static_cast<int>(line.size()) < column - 1) line.resize(column - 1, ' ');
 }
 
+// Room for a whole printed line, so that building one allocates once.
+constexpr std::size_t lineRoom = 96;
+
 std::string atColumn(int column, std::string_view text) {
   std::string line;
+  line.reserve(lineRoom);
   padTo(line, column);
-  return line += text;
+  line += text;
+  return line;  // moved out whole, room and all
 }
 
-void printLine(std::string_view text = {}) {
-  sink(std::string(text) + std::string(forPipe ? "\n" : printerLineEnd));
+void printLine(std::string line = {}) {
+  line += forPipe ? "\n" : printerLineEnd;
+  sink(line);
 }
 
 // A rule that ends its page: the form feed stands in for the line end.
@@ -95,17 +101,18 @@ void printPageBreak() {
   lineCounter = 8;
 }
 
+// The effective record differs from the stored one only in its date.
 std::string recordLine(const std::string& record) {
-  const std::string shown = dates::effectiveRecord(record);
-  std::string line = atColumn(margin, dates::displayDate(shown));
+  std::string line = atColumn(margin, dates::displayDate(dates::effectiveDate(record)));
   padTo(line, 16);
   line += dates::occursText(dates::daysUntil(record));
   padTo(line, 30);
-  line += store::eventText(shown);
+  line += store::eventText(record);
   padTo(line, 72);
-  line += store::typeCode(shown);
+  line += store::typeCode(record);
   padTo(line, 76);
-  return line += text::formatNumber(store::leadDays(shown), 3, false);
+  line += text::formatNumber(store::leadDays(record), 3, false);
+  return line;
 }
 
 // True when at least one record was taken.
@@ -179,15 +186,19 @@ void printList() {
   showOnHintRow(firstHintLine);
 }
 
+// Each line goes into the text as it is made, in room for every record:
+// one buffer, filled once, however long the list.
 std::string listAsText() {
-  std::string cp437;
-  PrintoutSink printer = std::exchange(sink, [&cp437](std::string_view piece) { cp437 += piece; });
+  std::string utf8;
+  utf8.reserve(static_cast<std::size_t>(store::recordCount + 16) * lineRoom);
+  PrintoutSink printer = std::exchange(
+      sink, [&utf8](std::string_view piece) { utf8 += text::cp437TextToUtf8(piece); });
   forPipe = true;
   jobLongDate = dates::longDateOfToday();
   printPages();
   forPipe = false;
   sink = std::move(printer);
-  return text::cp437TextToUtf8(cp437);
+  return utf8;
 }
 
 }  // namespace lists

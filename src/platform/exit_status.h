@@ -48,8 +48,11 @@ inline constexpr std::array<ExitStatus, 11> exitStatuses{{
     {Exit::notICalendar, 2, "the file given to --import-ics is not iCalendar at all"},
     {Exit::fileFailure, 3,
      "the data file could not be read, created or written (the message gives the system's "
-     "reason)"},
-    {Exit::inUse, 4, "another kalendrix is already running on the same reminders"},
+     "reason), is no regular file, is larger than 1,000 reminders make it, or is reached "
+     "through another user's link in a shared directory; --undo found no earlier version"},
+    {Exit::inUse, 4,
+     "another kalendrix is already running on the same reminders, or their lock file cannot "
+     "be used (the message says why)"},
     {Exit::signal, 128,
      "ended by signal N (SIGINT, SIGTERM, SIGHUP, SIGQUIT); the terminal is restored and the "
      "file is not touched. The end of keyboard input ends the program the same way as a "

@@ -3,6 +3,7 @@
 // in-memory one for tests. Nothing outside src/platform/ talks to the system.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -106,10 +107,18 @@ struct FileError : std::runtime_error {
   using std::runtime_error::runtime_error;  // what(): the system's reason
 };
 bool fileExists(const std::string& name);
-std::string readWholeFile(const std::string& name);  // throws FileError
+// The bytes of the regular file name; anything else (a FIFO, a device), or
+// a file of more than maxBytes, is refused in plain words without waiting
+// or reading it all. Throws FileError.
+std::string readWholeFile(const std::string& name, std::size_t maxBytes);
 // Replaces the file whole and atomically: afterwards it holds either the old
-// bytes or the new ones, never a mix. Throws FileError.
-void replaceWholeFile(const std::string& name, std::string_view bytes);
+// bytes or the new ones, never a mix. The new version keeps the old one's
+// owner (where permitted), group, mode and ACL; with keepPrevious the old
+// one stays as previousVersionName(name). Throws FileError.
+void replaceWholeFile(const std::string& name, std::string_view bytes, bool keepPrevious = false);
+// Where the version that the last replace of name replaced is kept.
+// Throws FileError.
+std::string previousVersionName(const std::string& name);
 // Removes the temporary files an interrupted replace of the file left behind.
 void removeStaleTemporaryFiles(const std::string& name);
 // Why a data file cannot live at this path (it names a directory, its
@@ -126,18 +135,26 @@ void makePrivateDirectory(const std::string& path);
 
 // ---- sharing the reminders between runs ---------------------------------------
 
+enum class DataLock { taken, heldElsewhere, unavailable };
 // Takes the exclusive lock of the data file for this process: an advisory
 // lock on "NAME.lock" beside the file, which holds the process id and which
-// the system drops when the process ends, however it ends. False when
-// another process holds it; holder is then that process's id (empty when
-// unknown). Where no lock file can be made, no file can be replaced either,
-// and the lock counts as taken.
-bool lockDataFile(const std::string& name, std::string& holder);
+// the system drops when the process ends, however it ends. heldElsewhere:
+// detail is the holder's process id, digits only (empty when unknown).
+// unavailable: the lock file cannot serve (another user's, a link, no
+// regular file), and detail says why in plain words. Where no lock file
+// exists and the directory takes no new one, no file can be replaced
+// there either, and the lock counts as taken.
+DataLock lockDataFile(const std::string& name, std::string& detail);
 // Gives the lock up before the process ends.
 void unlockDataFile();
 
 // ---- standard streams -----------------------------------------------------------
 
+// Opens /dev/null on any of descriptors 0 to 2 that is closed, so that no
+// file opened later takes its place and receives what is meant for the
+// stream. Called first of all; ends the program with status 3 when it
+// cannot.
+void openMissingStandardStreams();
 // True when standard input and standard output are both terminals.
 bool hasTerminal();
 // Writes the bytes to standard output unchanged. Throws FileError.

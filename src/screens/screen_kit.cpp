@@ -183,8 +183,15 @@ void playFieldBeep() { play({{500, 1}}); }
 void playWarningTone() { play({{100, 4}}); }
 
 int roundHalfEven(double value) {
-  // Single precision, as the program computes; then banker's rounding.
-  return static_cast<int>(std::nearbyint(static_cast<float>(value)));
+  // Single precision, as the program computes; then banker's rounding,
+  // spelt out rather than loading libm for it.
+  const float f = static_cast<float>(value);
+  int below = static_cast<int>(f);
+  if (static_cast<float>(below) > f) --below;
+  const float fraction = f - static_cast<float>(below);
+  if (fraction < 0.5f) return below;
+  if (fraction > 0.5f) return below + 1;
+  return below % 2 == 0 ? below : below + 1;
 }
 
 }  // namespace screens

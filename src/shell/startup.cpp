@@ -5,6 +5,7 @@
 #include "cli/due_list.h"
 #include "cli/notification.h"
 #include "cli/read_only.h"
+#include "cli/undo.h"
 #include "dates/calendar.h"
 #include "dates/recurrence.h"
 #include "lists/print_list.h"
@@ -31,16 +32,9 @@ namespace {
 // Only the run holding the reminders' lock may write them. The interactive
 // run cannot go on without it; check mode reads without it and writes nothing.
 bool takeReminders(bool checkMode) {
-  std::string holder;
-  if (platform::lockDataFile(store::dataFileName, holder)) {
-    // Safe now: no other run can be in the middle of a save.
-    platform::removeStaleTemporaryFiles(store::dataFileName);
-    return true;
-  }
-  if (!checkMode)
-    platform::endProgram(platform::Exit::inUse, std::string("kalendrix: ") + store::dataFileName +
-                                                    " is in use by another kalendrix, process " +
-                                                    (holder.empty() ? "unknown" : holder));
+  const std::string refusal = store::claimDataFile();
+  if (refusal.empty()) return true;
+  if (!checkMode) platform::endProgram(platform::Exit::inUse, refusal);
   return false;
 }
 
@@ -121,6 +115,7 @@ void runProgram(const cli::Options& options) {
   dates::fillCalendarTables();
   if (options.command == cli::Command::due) cli::runDueList(options.days);
   if (options.command == cli::Command::notify) cli::runNotify(options.days, options.force);
+  if (options.command == cli::Command::undo) cli::runUndo();
   runFullScreen(options.words);
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/options.h"
+#include "store/data_file.h"
 
 namespace shell {
 

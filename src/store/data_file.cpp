@@ -1,5 +1,7 @@
 #include "store/data_file.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/exit_status.h"
@@ -19,21 +21,48 @@ bool allDigits(std::string_view s) {
 
 int twoDigitValue(std::string_view s) { return (s[0] - '0') * 10 + (s[1] - '0'); }
 
-// Splits at LF; a CR before the LF belongs to the line end. A DOS
-// end-of-file byte after the last line is dropped.
-std::vector<std::string_view> splitLines(std::string_view bytes) {
-  if (!bytes.empty() && bytes.back() == '\x1a') bytes.remove_suffix(1);
-  std::vector<std::string_view> lines;
-  while (!bytes.empty()) {
-    auto lf = bytes.find('\n');
-    std::string_view line = bytes.substr(0, lf);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (lf == std::string_view::npos) break;
-    bytes.remove_prefix(lf + 1);
+bool isControl(unsigned char c) { return c < 32 || c == 127; }
+
+// Whether a byte of s is a control character (below 32, or 127). Every
+// record of a file is checked at every start, so eight bytes are looked at
+// together: w - 0x20 in each byte borrows into the byte's top bit exactly
+// when the byte is below 32 and was below 128 (the ~w), and the same with
+// w ^ 0x7f against 1 finds 127. A borrow can mark a byte above a marked
+// one, never a byte on its own, so "any" is exact.
+bool holdsControlCharacter(std::string_view s) {
+  constexpr std::uint64_t ones = 0x0101010101010101, tops = 0x8080808080808080;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    const std::uint64_t del = w ^ (ones * 127);
+    if ((((w - ones * 32) & ~w) | ((del - ones) & ~del)) & tops) return true;
   }
-  return lines;
+  for (; i < s.size(); ++i)
+    if (isControl(static_cast<unsigned char>(s[i]))) return true;
+  return false;
 }
+
+// The file's lines one at a time: split at LF, a CR before the LF belongs
+// to the line end, and a DOS end-of-file byte after the last line is dropped.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view bytes) : rest_(bytes) {
+    if (!rest_.empty() && rest_.back() == '\x1a') rest_.remove_suffix(1);
+  }
+  // False when no line is left; a final line end starts no further line.
+  bool next(std::string_view& line) {
+    if (rest_.empty()) return false;
+    const auto lf = rest_.find('\n');
+    line = rest_.substr(0, lf);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    rest_ = lf == std::string_view::npos ? std::string_view{} : rest_.substr(lf + 1);
+    return true;
+  }
+
+ private:
+  std::string_view rest_;
+};
 
 ParsedFile damaged(int line, std::string problem) {
   ParsedFile p;
@@ -42,14 +71,31 @@ ParsedFile damaged(int line, std::string problem) {
   return p;
 }
 
-[[noreturn]] void endWithFileFailure(const char* doing, const platform::FileError& e) {
-  platform::endProgram(platform::Exit::fileFailure, std::string("kalendrix: cannot ") + doing +
-                                                        " " + dataFileName + ": " + e.what());
+[[noreturn]] void endWithFileFailure(const char* doing, const platform::FileError& e,
+                                     const std::string& name = dataFileName) {
+  platform::endProgram(platform::Exit::fileFailure,
+                       std::string("kalendrix: cannot ") + doing + " " + name + ": " + e.what());
 }
 
+std::string readFile(const std::string& name) {
+  try {
+    return platform::readWholeFile(name, maxFileBytes);
+  } catch (const platform::FileError& e) {
+    endWithFileFailure("read", e, name);
+  }
+}
+
+[[noreturn]] void endAsDamaged(const std::string& name, const ParsedFile& parsed,
+                               const char* outcome) {
+  platform::endProgram(platform::Exit::damagedFile, "kalendrix: " + name + " line " +
+                                                        std::to_string(parsed.line) + ": " +
+                                                        parsed.problem + "; " + outcome);
+}
+
+// Every save keeps the version it replaces, for --undo.
 void writeFile(const std::string& bytes) {
   try {
-    platform::replaceWholeFile(dataFileName, bytes);
+    platform::replaceWholeFile(dataFileName, bytes, true);
   } catch (const platform::FileError& e) {
     endWithFileFailure("write", e);
   }
@@ -58,7 +104,9 @@ void writeFile(const std::string& bytes) {
 }  // namespace
 
 std::string recordProblem(std::string_view r) {
-  if (r.size() < 13 || r.size() > 52) return "a record must be 13 to 52 characters long";
+  if (r.size() < minRecordLength || r.size() > maxRecordLength)
+    return "a record must be " + std::to_string(minRecordLength) + " to " +
+           std::to_string(maxRecordLength) + " characters long";
   if (!allDigits(storedDate(r))) return "a record must begin with an eight-digit date";
   int month = twoDigitValue(storedMonth(r)), day = twoDigitValue(storedDay(r));
   if (month < 1 || month > 12) return "the month of a record's date must be 01 to 12";
@@ -66,37 +114,49 @@ std::string recordProblem(std::string_view r) {
   if (std::string_view("OXDWBMQSA ").find(typeCode(r)) == std::string_view::npos)
     return "a record's type must be one of O X D W B M Q S A or a blank";
   if (!allDigits(leadDaysText(r))) return "a record must end in three lead-day digits";
-  for (char c : r)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) return "a record holds a control character";
+  if (holdsControlCharacter(r)) return "a record holds a control character";
   return {};
 }
 
-ParsedFile parseDataFile(std::string_view bytes) {
-  auto lines = splitLines(bytes);
-  if (lines.empty())
+namespace {
+
+// Checks the whole file, handing each valid record to keep(slot, record) as
+// it goes; the first damage ends the walk. The result holds no records.
+template <typename Keep>
+ParsedFile walkRecords(std::string_view bytes, Keep keep) {
+  LineReader lines(bytes);
+  std::string_view line;
+  if (!lines.next(line))
     return damaged(1, "the file is empty; the first line must hold the record count");
-  if (!allDigits(lines[0]) || lines[0].size() > 4 || std::stoi(std::string(lines[0])) > maxRecords)
+  if (!allDigits(line) || line.size() > 4 || std::stoi(std::string(line)) > maxRecords)
     return damaged(1, "the first line must hold the record count, a whole number from 0 to 1000");
-  const int count = std::stoi(std::string(lines[0]));
-  ParsedFile parsed;
+  const int count = std::stoi(std::string(line));
   for (int i = 1; i <= count; ++i) {
-    if (i >= static_cast<int>(lines.size()))
+    if (!lines.next(line))
       return damaged(i + 1, "the file ends before the " + std::to_string(count) +
                                 " records that its first line announces");
-    std::string_view line = lines[i];
     if (line.size() < 2 || line.front() != '"' || line.back() != '"' ||
         line.substr(1, line.size() - 2).find('"') != std::string_view::npos)
       return damaged(i + 1, "a record line must be one record between double quotes");
     std::string_view record = line.substr(1, line.size() - 2);
     if (auto problem = recordProblem(record); !problem.empty()) return damaged(i + 1, problem);
-    parsed.records.emplace_back(record);
+    keep(i, record);
   }
-  for (std::size_t i = count + 1; i < lines.size(); ++i)
-    if (!lines[i].empty())
+  for (int i = count + 2; lines.next(line); ++i)
+    if (!line.empty())
       return damaged(
-          static_cast<int>(i) + 1,
-          "there are more records than the first line's count of " + std::to_string(count));
-  parsed.ok = true;
+          i, "there are more records than the first line's count of " + std::to_string(count));
+  ParsedFile whole;
+  whole.ok = true;
+  return whole;
+}
+
+}  // namespace
+
+ParsedFile parseDataFile(std::string_view bytes) {
+  std::vector<std::string> records;
+  ParsedFile parsed = walkRecords(bytes, [&](int, std::string_view r) { records.emplace_back(r); });
+  if (parsed.ok) parsed.records = std::move(records);
   return parsed;
 }
 
@@ -117,29 +177,58 @@ void ensureDataFile() {
 }
 
 void loadRecords(const Progress& progress) {
-  std::string bytes;
-  try {
-    bytes = platform::readWholeFile(dataFileName);
-  } catch (const platform::FileError& e) {
-    endWithFileFailure("read", e);
-  }
-  ParsedFile parsed = parseDataFile(bytes);
-  if (!parsed.ok)
-    platform::endProgram(platform::Exit::damagedFile, std::string("kalendrix: ") + dataFileName +
-                                                          " line " + std::to_string(parsed.line) +
-                                                          ": " + parsed.problem +
-                                                          "; the file was left as it is");
-  const int n = static_cast<int>(parsed.records.size());
+  const std::string bytes = readFile(dataFileName);
+  // Straight into the slots, with no list of records in between: the count
+  // changes only once the whole file has proved sound, and a damaged file
+  // ends the program, so no slot filled in part is ever shown.
+  int n = 0;
+  const ParsedFile checked = walkRecords(bytes, [&n](int slot, std::string_view record) {
+    records[slot].assign(record);
+    n = slot;
+  });
+  if (!checked.ok) endAsDamaged(dataFileName, checked, "the file was left as it is");
   recordCount = n;
-  for (int i = 1; i <= n; ++i) {
-    records[i] = std::move(parsed.records[i - 1]);
-    if (progress) progress(i, n);
-  }
+  if (progress)
+    for (int i = 1; i <= n; ++i) progress(i, n);
 }
 
 void loadExistingRecords() {
   recordCount = 0;
   if (platform::fileExists(dataFileName)) loadRecords();
+}
+
+std::string claimDataFile() {
+  std::string detail;
+  switch (platform::lockDataFile(dataFileName, detail)) {
+    case platform::DataLock::taken:
+      // Safe now: no other run can be in the middle of a save.
+      platform::removeStaleTemporaryFiles(dataFileName);
+      return {};
+    case platform::DataLock::heldElsewhere:
+      return "kalendrix: " + dataFileName + " is in use by another kalendrix, process " +
+             (detail.empty() ? "unknown" : detail);
+    case platform::DataLock::unavailable: break;
+  }
+  return "kalendrix: cannot lock " + dataFileName + ": " + detail +
+         "; without the lock two runs could overwrite each other's changes";
+}
+
+int restorePreviousVersion() {
+  std::string previous;
+  try {
+    previous = platform::previousVersionName(dataFileName);
+  } catch (const platform::FileError& e) {
+    endWithFileFailure("use", e);
+  }
+  if (!platform::fileExists(previous))
+    platform::endProgram(platform::Exit::fileFailure, "kalendrix: " + dataFileName +
+                                                          " has no earlier version to put back; " +
+                                                          previous + " is made by the first save");
+  const std::string bytes = readFile(previous);
+  const ParsedFile parsed = parseDataFile(bytes);
+  if (!parsed.ok) endAsDamaged(previous, parsed, "nothing was changed");
+  writeFile(bytes);
+  return static_cast<int>(parsed.records.size());
 }
 
 void saveRecords(const Progress& progress) {

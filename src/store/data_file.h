@@ -2,12 +2,24 @@
 // The file is always written whole, by an atomic replace.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "store/record_table.h"
+
 namespace store {
+
+inline constexpr std::size_t minRecordLength = 13, maxRecordLength = 52;
+
+constexpr std::size_t digitsOf(std::size_t n) { return n < 10 ? 1 : 1 + digitsOf(n / 10); }
+// The longest file the format allows: the count line, a full table of the
+// longest record lines, quoted and CR LF ended, and a DOS end-of-file byte.
+// Reading stops one byte past it.
+inline constexpr std::size_t maxFileBytes =
+    digitsOf(maxRecords) + 2 + maxRecords * (1 + maxRecordLength + 1 + 2) + 1;
 
 // Called after record i of n is stored, written or skipped.
 using Progress = std::function<void(int i, int n)>;
@@ -21,6 +33,19 @@ void saveRecords(const Progress& progress = {});
 // Writes every record but the one holding the deletion mark, then lowers
 // the record count by one.
 void rewriteWithoutMarked(const Progress& progress = {});
+
+// Puts back the version of the data file that the last save replaced (kept
+// by every save as platform::previousVersionName), exactly as it was; the
+// version it replaces is kept in turn, so a second call undoes the first.
+// Returns the number of records now on file. Ends the program as a file
+// failure when there is no earlier version or it cannot be read or
+// written, and as a damaged file when it is damaged, changing nothing.
+int restorePreviousVersion();
+
+// Takes the data file's lock for this run and, holding it, removes what an
+// interrupted save left. Empty when taken; otherwise the message saying
+// why not (the holder's process, or what is wrong with the lock file).
+std::string claimDataFile();
 
 struct ParsedFile {
   bool ok = false;

@@ -1,5 +1,7 @@
 #include "text/cp437.h"
 
+#include <algorithm>
+
 namespace text {
 
 namespace {
@@ -24,12 +26,17 @@ std::string cp437ToUtf8(std::string_view cp437) {
   return out;
 }
 
+// Whole lists go through here: runs of plain ASCII are copied at once.
 std::string cp437TextToUtf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size());
-  for (char c : cp437) {
-    const auto b = static_cast<unsigned char>(c);
-    appendUtf8(out, b < 0x80 ? b : cp437ToUnicode[b]);
+  const auto isGlyph = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+  for (auto at = cp437.begin(); at != cp437.end();) {
+    const auto glyph = std::find_if(at, cp437.end(), isGlyph);
+    out.append(at, glyph);
+    if (glyph == cp437.end()) break;
+    appendUtf8(out, cp437ToUnicode[static_cast<unsigned char>(*glyph)]);
+    at = glyph + 1;
   }
   return out;
 }

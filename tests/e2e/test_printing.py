@@ -7,6 +7,7 @@ Run as: python3 test_printing.py path/to/kalendrix
 """
 
 import datetime
+import fcntl
 import os
 import subprocess
 import sys
@@ -227,7 +228,16 @@ class FailedPrints(PrintingTest):
         self.assertEqual(self.listener.wait_closed(1), [printout(RECORDS)])
 
     def test_unknown_queue_and_unwritable_path_open_the_dialogue(self):
-        for printer in ("NO_SUCH_QUEUE", os.path.join(self.cups.dir, "missing", "lp0")):
+        # FIFOs: one nobody reads (it held the open for good), and one whose
+        # reader takes nothing, with room for less than the printout.
+        unread, undrained = self.cups.path("unread-fifo"), self.cups.path("undrained-fifo")
+        os.mkfifo(unread)
+        os.mkfifo(undrained)
+        reader = os.open(undrained, os.O_RDONLY | os.O_NONBLOCK)
+        self.addCleanup(os.close, reader)
+        fcntl.fcntl(reader, fcntl.F_SETPIPE_SZ, 4096)
+        for printer in ("NO_SUCH_QUEUE", os.path.join(self.cups.dir, "missing", "lp0"), unread,
+                        undrained):
             with self.subTest(printer=printer):
                 p = self.program(self.cups, KALENDRIX_PRINTER=printer)
                 self.print_from_page_3(p)

@@ -2,8 +2,9 @@
 // reader accepts them, runs the start-up update on the loaded table, once
 // on a fixed today and once on a today drawn from the bytes. Nothing may
 // crash or hang, a refused file must end the program with the damaged-file
-// status, and the table the update leaves must still be valid records in
-// date order that write and read back unchanged.
+// status (one longer than any valid file with the file-failure status), and
+// the table the update leaves must still be valid records in date order
+// that write and read back unchanged.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -57,8 +58,11 @@ bool load() {
   try {
     store::loadRecords();
   } catch (const mem::ProgramEnded& e) {
-    require(e.status == platform::exitStatus(platform::Exit::damagedFile),
-            "a refused file ends with status 2");
+    // Past the longest file the format allows, it is not read at all.
+    const bool tooLong = mem::state().files[store::dataFileName].size() > store::maxFileBytes;
+    require(e.status == platform::exitStatus(tooLong ? platform::Exit::fileFailure
+                                                     : platform::Exit::damagedFile),
+            "a refused file ends with status 2, a file too long with 3");
     require(!e.message.empty(), "a refused file is reported");
     return false;
   }

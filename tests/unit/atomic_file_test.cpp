@@ -2,12 +2,19 @@
 // private temporary directory.
 #include "platform/posix/atomic_file.h"
 
+#include <acl/libacl.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/acl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -22,6 +29,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::FileError;
+
+// A user id that is neither this process's nor root's.
+constexpr uid_t otherUser = 65534;
+// More than any file these tests write.
+constexpr std::size_t anySize = 1 << 20;
 
 class AtomicFileTest : public ::testing::Test {
  protected:
@@ -40,7 +52,9 @@ class AtomicFileTest : public ::testing::Test {
   static void put(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
   }
-  static std::string bytesOf(const fs::path& p) { return platform::readFileBytes(p.string()); }
+  static std::string bytesOf(const fs::path& p) {
+    return platform::readFileBytes(p.string(), anySize);
+  }
   static std::set<std::string> namesIn(const fs::path& d) {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(d)) names.insert(e.path().filename().string());
@@ -48,6 +62,38 @@ class AtomicFileTest : public ::testing::Test {
   }
   static fs::perms modeOf(const fs::path& p) { return fs::status(p).permissions(); }
   void replace(std::string_view bytes) { platform::replaceFileAtomically(file.string(), bytes); }
+  void replaceKeeping(std::string_view bytes) {
+    platform::replaceFileAtomically(file.string(), bytes, true);
+  }
+  static std::string aclOf(const fs::path& p) {
+    acl_t acl = ::acl_get_file(p.c_str(), ACL_TYPE_ACCESS);
+    if (!acl) return "none";
+    char* text = ::acl_to_any_text(acl, nullptr, ',', TEXT_NUMERIC_IDS);
+    std::string out = text;
+    ::acl_free(text);
+    ::acl_free(acl);
+    return out;
+  }
+  static void setAcl(const fs::path& p, const char* text) {
+    acl_t acl = ::acl_from_text(text);
+    ASSERT_NE(acl, nullptr);
+    ASSERT_EQ(::acl_set_file(p.c_str(), ACL_TYPE_ACCESS, acl), 0) << std::strerror(errno);
+    ::acl_free(acl);
+  }
+  // False where the file system takes no user attributes.
+  static bool setAttribute(const fs::path& p, const std::string& value) {
+    return ::setxattr(p.c_str(), "user.kalendrix-test", value.data(), value.size(), 0) == 0;
+  }
+  static std::string attributeOf(const fs::path& p) {
+    char value[64];
+    ssize_t n = ::getxattr(p.c_str(), "user.kalendrix-test", value, sizeof value);
+    return n < 0 ? "none" : std::string(value, static_cast<std::size_t>(n));
+  }
+  static struct stat statOf(const fs::path& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st;
+  }
   // Makes the named step fail with error, as the system would.
   static void failAt(std::string step, int error, int occurrence = 1) {
     auto seen = std::make_shared<int>(0);
@@ -99,6 +145,126 @@ TEST_F(AtomicFileTest, AFailureAtAnyStepBeforeTheRenameLeavesTheOldFileAlone) {
     }
     EXPECT_EQ(bytesOf(file), oldBytes) << step;
     EXPECT_EQ(namesIn(dir), std::set<std::string>{"reminder.dat"}) << step;
+  }
+}
+
+// A save must not change who may read or write the file: not the group
+// (a 0640 file of group users would shut the group out), not an ACL, not
+// the owner when root saves a user's file.
+TEST_F(AtomicFileTest, TheNewVersionKeepsOwnerGroupModeAclAndExtendedAttributes) {
+  put(file, oldBytes);
+  fs::permissions(file, fs::perms(0640));
+  setAcl(file, "u::rw-,u:65534:r--,g::r--,m::r--,o::---");
+  const bool attributes = setAttribute(file, "kept");
+  if (!attributes) std::puts("skipped the extended attribute: the file system takes none");
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(file.c_str(), otherUser, 100), 0);
+  } else {
+    std::puts("skipped owner and group: giving a file away needs root");
+  }
+  const struct stat before = statOf(file);
+  const std::string aclBefore = aclOf(file);
+  replace("0\r\n");
+  const struct stat after = statOf(file);
+  EXPECT_EQ(bytesOf(file), "0\r\n");
+  EXPECT_NE(after.st_ino, before.st_ino) << "a new file, renamed in";
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  EXPECT_EQ(aclOf(file), aclBefore);
+  EXPECT_NE(aclBefore.find("user:65534:r--"), std::string::npos) << aclBefore;
+  if (attributes) {
+    EXPECT_EQ(attributeOf(file), "kept");
+  }
+}
+
+struct MetadataStepCase {
+  const char* step;
+  const char* words;
+};
+
+TEST_F(AtomicFileTest, WhatCannotBeKeptRefusesTheSaveInPlainWordsAndLeavesTheFile) {
+  const MetadataStepCase cases[] = {
+      {"chown", "its group (id "},
+      {"acl", "its access control list"},
+      {"xattr", "its extended attributes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    put(file, oldBytes);
+    if (!setAttribute(file, "kept") && std::string(c.step) == "xattr") {
+      std::puts("skipped the xattr step: the file system takes no user attributes");
+      continue;
+    }
+    failAt(c.step, EPERM);
+    try {
+      replace("0\r\n");
+      ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.words), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("the file was left as it is"), std::string::npos);
+    }
+    EXPECT_EQ(bytesOf(file), oldBytes);
+    EXPECT_EQ(namesIn(dir), std::set<std::string>{"reminder.dat"});
+  }
+}
+
+TEST_F(AtomicFileTest, TheReplacedVersionStaysAsPrevAndTheNextSaveReplacesIt) {
+  const fs::path prev = dir / "reminder.dat.prev";
+  replaceKeeping("0\r\n");
+  EXPECT_EQ(namesIn(dir), std::set<std::string>{"reminder.dat"}) << "a new file replaces nothing";
+  fs::permissions(file, fs::perms(0640));
+  const struct stat first = statOf(file);
+  replaceKeeping(oldBytes);
+  EXPECT_EQ(bytesOf(prev), "0\r\n");
+  EXPECT_EQ(statOf(prev).st_ino, first.st_ino) << "the very file, under a second name";
+  EXPECT_EQ(statOf(prev).st_mode, first.st_mode);
+  replaceKeeping("1\r\n\"19970301Third O030\"\r\n");
+  EXPECT_EQ(bytesOf(prev), oldBytes);
+  EXPECT_EQ(namesIn(dir), (std::set<std::string>{"reminder.dat", "reminder.dat.prev"}));
+  EXPECT_EQ(platform::previousVersionPath(file.string()), prev.string());
+}
+
+struct PreviousStepCase {
+  const char* step;
+  int error;
+  std::string fileAfter, prevAfter;
+};
+
+TEST_F(AtomicFileTest, KeepingThePreviousVersionFailsWholeOrFallsBackToACopy) {
+  const fs::path prev = dir / "reminder.dat.prev";
+  const PreviousStepCase cases[] = {
+      {"link", EIO, oldBytes, "older"},
+      {"rename previous", EIO, oldBytes, "older"},
+      // The prev is in place by then: it and the file hold the same.
+      {"rename", EIO, oldBytes, oldBytes},
+      // No hard links here (FAT): the prev is a copy.
+      {"link", EPERM, "0\r\n", oldBytes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.step) + " " + std::strerror(c.error));
+    fs::remove(file);  // it may be the prev's second name
+    put(file, oldBytes);
+    fs::permissions(file, fs::perms(0604));
+    put(prev, "older");
+    failAt(c.step, c.error);
+    try {
+      replaceKeeping("0\r\n");
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find(std::strerror(c.error)), std::string::npos);
+      if (std::string(c.step) != "rename") {
+        EXPECT_NE(std::string(e.what()).find("cannot be kept as reminder.dat.prev"),
+                  std::string::npos)
+            << e.what();
+      }
+    }
+    EXPECT_EQ(bytesOf(file), c.fileAfter);
+    EXPECT_EQ(bytesOf(prev), c.prevAfter);
+    if (c.prevAfter == oldBytes) {
+      EXPECT_EQ(modeOf(prev), fs::perms(0604));
+    }
+    EXPECT_EQ(namesIn(dir), (std::set<std::string>{"reminder.dat", "reminder.dat.prev"}));
   }
 }
 
@@ -203,32 +369,130 @@ TEST_F(AtomicFileTest, AMissingOrUnwritableDirectoryGivesTheSystemsReason) {
   }
 }
 
-TEST_F(AtomicFileTest, LeftoversOfAnInterruptedReplaceAreRemoved) {
+TEST_F(AtomicFileTest, OnlyTheUsersOwnLeftoversOfAnInterruptedReplaceAreRemoved) {
   put(file, oldBytes);
-  for (auto name : {".reminder.dat.a1B2c3", ".reminder.dat.XXXXXX", ".reminder.dat.toolong7",
-                    ".reminder.dat.", ".other.dat.a1B2c3", "notes.txt"})
+  for (auto name : {".reminder.dat.kalendrix-a1B2c3", ".reminder.dat.kalendrix-XXXXXX",
+                    ".reminder.dat.kalendrix-toolong7", ".reminder.dat.kalendrix-a1B2c!",
+                    ".reminder.dat.kalendrix-", ".reminder.dat.a1B2c3", ".reminder.dat.backup",
+                    ".other.dat.kalendrix-a1B2c3", "notes.txt"})
     put(dir / name, "left over");
-  fs::create_directories(dir / ".reminder.dat.dirdir");
+  fs::create_directories(dir / ".reminder.dat.kalendrix-dirdir");
+  fs::create_symlink("notes.txt", dir / ".reminder.dat.kalendrix-link12");
+  std::set<std::string> kept = {"reminder.dat",
+                                ".reminder.dat.kalendrix-toolong7",
+                                ".reminder.dat.kalendrix-a1B2c!",
+                                ".reminder.dat.kalendrix-",
+                                ".reminder.dat.a1B2c3",
+                                ".reminder.dat.backup",
+                                ".other.dat.kalendrix-a1B2c3",
+                                "notes.txt",
+                                ".reminder.dat.kalendrix-dirdir",
+                                ".reminder.dat.kalendrix-link12"};
+  if (::geteuid() == 0) {
+    put(dir / ".reminder.dat.kalendrix-theirs", "another user's");
+    ASSERT_EQ(::chown((dir / ".reminder.dat.kalendrix-theirs").c_str(), otherUser, otherUser), 0);
+    kept.insert(".reminder.dat.kalendrix-theirs");
+  } else {
+    std::puts("skipped the case of another user's file: giving a file away needs root");
+  }
   platform::removeReplaceLeftovers(file.string());
-  EXPECT_EQ(namesIn(dir),
-            (std::set<std::string>{"reminder.dat", ".reminder.dat.toolong7", ".reminder.dat.",
-                                   ".other.dat.a1B2c3", "notes.txt", ".reminder.dat.dirdir"}));
+  EXPECT_EQ(namesIn(dir), kept);
   EXPECT_EQ(bytesOf(file), oldBytes);
 }
 
 TEST_F(AtomicFileTest, LeftoversAreLookedForBesideALinksTarget) {
   fs::create_directories(dir / "data");
   put(dir / "data" / "real.dat", oldBytes);
-  put(dir / "data" / ".real.dat.q9w8e7", "left over");
+  put(dir / "data" / ".real.dat.kalendrix-q9w8e7", "left over");
   fs::create_symlink("data/real.dat", file);
   platform::removeReplaceLeftovers(file.string());
   EXPECT_EQ(namesIn(dir / "data"), std::set<std::string>{"real.dat"});
 }
 
+// The kernel's fs.protected_symlinks rule, kept where the kernel does not
+// keep it: in a sticky world-writable directory only the user's own links
+// and those of the directory's owner are followed.
+struct LinkCase {
+  const char* name;
+  fs::perms directoryMode;
+  bool directoryOfOther;  // the shared directory belongs to the other user
+  bool linkOfOther;
+  bool followed;
+};
+
+TEST_F(AtomicFileTest, LinksOfOtherUsersInSharedDirectoriesAreNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+  const LinkCase cases[] = {
+      {"another user's link, sticky world-writable", fs::perms(01777), false, true, false},
+      {"own link, sticky world-writable", fs::perms(01777), false, false, true},
+      {"the directory owner's link", fs::perms(01777), true, true, true},
+      {"another user's link, not sticky", fs::perms(0777), false, true, true},
+      {"another user's link, sticky, others may not write", fs::perms(01775), false, true, true},
+  };
+  const fs::path shared = dir / "shared", home = dir / "home";
+  const fs::path link = shared / "reminder.dat", dangling = shared / "other.dat";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(shared);
+    fs::remove_all(home);
+    fs::create_directories(shared);
+    fs::create_directories(home);
+    fs::permissions(shared, c.directoryMode);
+    if (c.directoryOfOther) {
+      ASSERT_EQ(::chown(shared.c_str(), otherUser, otherUser), 0);
+    }
+    put(home / "todo", oldBytes);
+    put(home / ".todo.kalendrix-a1B2c3", "left over");
+    fs::create_symlink(home / "todo", link);
+    fs::create_symlink(home / "created", dangling);
+    for (const auto& l : {link, dangling}) {
+      if (c.linkOfOther) {
+        ASSERT_EQ(::lchown(l.c_str(), otherUser, otherUser), 0);
+      }
+    }
+
+    platform::removeReplaceLeftovers(link.string());
+    EXPECT_EQ(fs::exists(home / ".todo.kalendrix-a1B2c3"), !c.followed);
+    if (c.followed) {
+      EXPECT_EQ(platform::resolveLinks(link.string()), (home / "todo").string());
+      EXPECT_EQ(platform::readFileBytes(link.string(), anySize), oldBytes);
+      platform::replaceFileAtomically(link.string(), "0\r\n");
+      EXPECT_EQ(bytesOf(home / "todo"), "0\r\n");
+      continue;
+    }
+    for (const auto& l : {link, dangling}) {
+      try {
+        platform::resolveLinks(l.string());
+        ADD_FAILURE() << l << ": followed";
+      } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find("another user"), std::string::npos) << e.what();
+      }
+      EXPECT_THROW(platform::readFileBytes(l.string(), anySize), FileError) << l;
+      EXPECT_THROW(platform::replaceFileAtomically(l.string(), "0\r\n"), FileError) << l;
+    }
+    EXPECT_EQ(bytesOf(home / "todo"), oldBytes);
+    EXPECT_EQ(namesIn(home), (std::set<std::string>{"todo", ".todo.kalendrix-a1B2c3"}))
+        << "nothing made, removed or locked there";
+  }
+}
+
+TEST_F(AtomicFileTest, EveryLinkOfAChainIsHeldToTheRule) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+  fs::create_directories(dir / "shared");
+  fs::permissions(dir / "shared", fs::perms(01777));
+  put(dir / "elsewhere.dat", oldBytes);
+  fs::create_symlink(dir / "elsewhere.dat", dir / "shared" / "middle");
+  ASSERT_EQ(::lchown((dir / "shared" / "middle").c_str(), otherUser, otherUser), 0);
+  fs::create_symlink(dir / "shared" / "middle", file);  // the user's own link, to theirs
+  EXPECT_THROW(platform::resolveLinks(file.string()), FileError);
+  EXPECT_THROW(replace("0\r\n"), FileError);
+  EXPECT_EQ(bytesOf(dir / "elsewhere.dat"), oldBytes);
+}
+
 TEST_F(AtomicFileTest, ReadingGivesEveryByteOrTheSystemsReason) {
   std::string bytes = std::string("1\n\"19970301A\0B O030\"\n", 22) + "\x1a";
   put(file, bytes);
-  EXPECT_EQ(platform::readFileBytes(file.string()), bytes);
+  EXPECT_EQ(platform::readFileBytes(file.string(), anySize), bytes);
   EXPECT_TRUE(platform::pathExists(file.string()));
   EXPECT_TRUE(platform::pathExists(dir.string()));
   EXPECT_FALSE(platform::pathExists((dir / "missing.dat").string()));
@@ -242,12 +506,59 @@ TEST_F(AtomicFileTest, ReadingGivesEveryByteOrTheSystemsReason) {
        {Case{dir / "missing.dat", "No such file or directory"}, Case{dir, "Is a directory"},
         Case{dir / "dangling", "No such file or directory"}}) {
     try {
-      platform::readFileBytes(c.path.string());
+      platform::readFileBytes(c.path.string(), anySize);
       ADD_FAILURE() << c.path << ": no error";
     } catch (const FileError& e) {
       EXPECT_STREQ(e.what(), c.reason) << c.path;
     }
   }
+}
+
+struct SpecialFileCase {
+  const char* name;
+  std::function<void(const fs::path&)> make;
+  const char* words;
+};
+
+// None of these may hang the program or fill its memory: a FIFO blocked
+// the open for good, /dev/zero was read until memory ran out.
+TEST_F(AtomicFileTest, OnlyARegularFileOfAtMostTheLimitIsRead) {
+  constexpr std::size_t limit = 100;
+  int writer = -1;
+  const SpecialFileCase cases[] = {
+      {"a FIFO nobody writes", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+       "not a regular file"},
+      {"a FIFO somebody holds open",
+       [&writer](const fs::path& p) {
+         ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0);
+         writer = ::open(p.c_str(), O_RDWR | O_NONBLOCK);
+       },
+       "not a regular file"},
+      {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       "not a regular file"},
+      {"a link to /dev/urandom", [](const fs::path& p) { fs::create_symlink("/dev/urandom", p); },
+       "not a regular file"},
+      {"a sparse gigabyte", [](const fs::path& p) { put(p, ""), fs::resize_file(p, 1u << 30); },
+       "larger than 100 bytes"},
+      {"one byte too many", [](const fs::path& p) { put(p, std::string(limit + 1, 'x')); },
+       "larger than 100 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(file);
+    c.make(file);
+    try {
+      platform::readFileBytes(file.string(), limit);
+      ADD_FAILURE() << "read";
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.words), std::string::npos) << e.what();
+    }
+    if (writer >= 0) ::close(writer);
+    writer = -1;
+  }
+  fs::remove(file);
+  put(file, std::string(limit, 'x'));
+  EXPECT_EQ(platform::readFileBytes(file.string(), limit).size(), limit) << "the limit itself";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "store/data_file.h"
 
+#include <optional>
+
 #include "test_support.h"
 
 namespace {
@@ -34,6 +36,8 @@ TEST_F(DataFileTest, SaveWritesExactBytesAndLoadGivesThemBack) {
   std::string twelveBytes = "12\r\n";
   for (int i = 0; i < 12; ++i) twelveBytes += "\"19970315xO005\"\r\n";
   std::vector<std::string> thousand(1000, "20000101* Unspecified Event *O030");
+  std::string thousandBytes = "1000\r\n";
+  for (const auto& r : thousand) thousandBytes += "\"" + r + "\"\r\n";
   const std::vector<SavedBytesCase> cases = {
       {"empty", {}, "0\r\n"},
       {"example", {"19970315Pay taxesA005"}, "1\r\n\"19970315Pay taxesA005\"\r\n"},
@@ -45,6 +49,7 @@ TEST_F(DataFileTest, SaveWritesExactBytesAndLoadGivesThemBack) {
        "1\r\n\"19970315Call Bob, Ann,  and Sue A005\"\r\n"},
       {"blank type", {"19970315Pay taxes 005"}, "1\r\n\"19970315Pay taxes 005\"\r\n"},
       {"twelve", twelve, twelveBytes},
+      {"a thousand", thousand, thousandBytes},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -57,10 +62,20 @@ TEST_F(DataFileTest, SaveWritesExactBytesAndLoadGivesThemBack) {
     ASSERT_EQ(recordCount, static_cast<int>(c.records.size()));
     for (int i = 1; i <= recordCount; ++i) EXPECT_EQ(records[i], c.records[i - 1]);
   }
-  store::recordCount = 0;
-  for (const auto& r : thousand) records[++recordCount] = r;
-  store::saveRecords();
-  EXPECT_EQ(file().substr(0, 6), "1000\r\n");
+}
+
+TEST_F(DataFileTest, TheLongestFileTheFormatAllowsLoadsAndOneByteMoreIsRefused) {
+  const std::string longest = "19970315" + std::string(40, 'e') + "W999";
+  ASSERT_EQ(longest.size(), store::maxRecordLength);
+  std::string bytes = "1000\r\n";
+  for (int i = 0; i < 1000; ++i) bytes += "\"" + longest + "\"\r\n";
+  bytes += "\x1a";
+  ASSERT_EQ(bytes.size(), store::maxFileBytes);
+  file() = bytes;
+  store::loadRecords();
+  EXPECT_EQ(recordCount, 1000);
+  file() = bytes + "\r\n";
+  EXPECT_EQ(runUntilEnd([] { store::loadRecords(); }), platform::exitStatus(platform::Exit::fileFailure));
 }
 
 TEST_F(DataFileTest, LoadKeepsFileOrderOfEqualDatesAndAcceptsLfAndDosEnd) {
@@ -142,6 +157,9 @@ TEST_F(DataFileTest, DamagedFileEndsWithStatusTwoNamingTheLineAndIsLeftAlone) {
       {"lower-case type", "1\r\n\"19970315Ao005\"\r\n", 2, "type"},
       {"lead not digits", "1\r\n\"19970315AO0x5\"\r\n", 2, "lead-day"},
       {"second record bad", "2\r\n\"19970315AO005\"\r\n\"19970315AO05\"\r\n", 3, "13 to 52"},
+      {"escape sequences in a record", "1\r\n\"19970315\x1b]0;owned\x07\x1b[2JAO005\"\r\n", 2,
+       "control character"},
+      {"escape sequences in the count", "\x1b[2J\r\n", 1, "record count"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -159,10 +177,29 @@ TEST_F(DataFileTest, DamagedFileEndsWithStatusTwoNamingTheLineAndIsLeftAlone) {
               std::string::npos)
         << ended.message;
     EXPECT_NE(ended.message.find(c.words), std::string::npos) << ended.message;
+    for (char ch : ended.message)
+      EXPECT_FALSE(static_cast<unsigned char>(ch) < 32 || ch == 127) << "no byte of the file";
     EXPECT_EQ(file(), c.bytes);
     EXPECT_EQ(mem::state().replaceCount, 0);
     EXPECT_EQ(store::recordCount, 0) << "nothing is loaded in part";
   }
+}
+
+// Wherever the event has one, a control character or DEL makes the record
+// invalid; every other byte, 128 to 255 too, is fine.
+TEST_F(DataFileTest, AControlCharacterAnywhereInTheEventIsFound) {
+  const std::string event40 = "Forty characters of event, then the end.";
+  ASSERT_EQ(event40.size(), 40u);
+  for (std::size_t length : {1u, 7u, 8u, 9u, 16u, 40u})
+    for (std::size_t at = 0; at < length; ++at)
+      for (int b = 0; b < 256; ++b) {
+        std::string event = event40.substr(0, length);
+        event[at] = static_cast<char>(b);
+        const std::string problem = store::recordProblem("19970315" + event + "O005");
+        const bool control = b < 32 || b == 127;
+        ASSERT_EQ(problem, control ? "a record holds a control character" : "")
+            << "byte " << b << " at " << at << " of " << length;
+      }
 }
 
 TEST_F(DataFileTest, EmptyLinesAfterTheRecordsAreFine) {
@@ -188,6 +225,53 @@ TEST_F(DataFileTest, UnreadableOrUnwritableFileEndsWithStatusThreeAndReason) {
   EXPECT_EQ(ended.status, 3);
   EXPECT_NE(ended.message.find("No space left on device"), std::string::npos);
   EXPECT_EQ(file(), "0\r\n");
+}
+
+struct UndoCase {
+  const char* name;
+  std::optional<std::string> prevBefore;
+  int status;  // -2: returned
+  const char* words;
+};
+
+// --undo puts back the version the last save replaced; the current one
+// becomes the previous, so a second undo swaps them back.
+TEST_F(DataFileTest, RestoringThePreviousVersionSwapsItWithTheFileOrChangesNothing) {
+  const std::string current = fileOf({"19970315AO005"});
+  const std::string earlier = fileOf({"19970315AO005", "19970316BO005"});
+  const UndoCase cases[] = {
+      {"an earlier version", earlier, -2, ""},
+      {"LF line ends, kept as they are", "1\n\"19970301XO000\"\n", -2, ""},
+      {"none kept yet", std::nullopt, platform::exitStatus(platform::Exit::fileFailure), "no earlier version"},
+      {"a damaged one", "2\r\n\"19970315AO005\"\r\n", platform::exitStatus(platform::Exit::damagedFile),
+       "reminder.dat.prev line 3: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mem::reset();
+    file() = current;
+    if (c.prevBefore) mem::state().files["reminder.dat.prev"] = *c.prevBefore;
+    mem::ProgramEnded ended{-2, ""};
+    int restored = -1;
+    try {
+      restored = store::restorePreviousVersion();
+    } catch (const mem::ProgramEnded& e) {
+      ended = e;
+    }
+    EXPECT_EQ(ended.status, c.status);
+    EXPECT_NE(ended.message.find(c.words), std::string::npos) << ended.message;
+    if (c.status != -2) {
+      EXPECT_EQ(file(), current) << "nothing changed";
+      EXPECT_EQ(mem::state().replaceCount, 0);
+      continue;
+    }
+    EXPECT_EQ(file(), *c.prevBefore);
+    EXPECT_EQ(restored, store::parseDataFile(*c.prevBefore).records.size());
+    EXPECT_EQ(mem::state().files["reminder.dat.prev"], current);
+    store::restorePreviousVersion();
+    EXPECT_EQ(file(), current) << "a second undo swaps them back";
+    EXPECT_EQ(mem::state().files["reminder.dat.prev"], *c.prevBefore);
+  }
 }
 
 }  // namespace

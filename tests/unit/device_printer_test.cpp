@@ -1,7 +1,11 @@
 #include "platform/posix/device_printer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -58,6 +62,18 @@ TEST_F(DevicePrinterTest, PathsThatCannotBeOpenedOrWrittenThrow) {
   EXPECT_THROW(platform::openDevicePrintJob((dir / "missing" / "lp").string()),
                platform::PrinterError);
   EXPECT_THROW(platform::openDevicePrintJob(dir.string()), platform::PrinterError) << "a directory";
+  // A FIFO nobody reads blocked the open for good; one whose reader takes
+  // nothing blocked the write.
+  const fs::path fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  EXPECT_THROW(platform::openDevicePrintJob(fifo.string()), platform::PrinterError) << "no reader";
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  {
+    auto stuck = platform::openDevicePrintJob(fifo.string(), std::chrono::milliseconds(100));
+    EXPECT_THROW(stuck->send(std::string(1 << 20, 'x')), platform::PrinterError) << "no taker";
+  }
+  ::close(reader);
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fail a write";
   auto job = platform::openDevicePrintJob("/dev/full");
   EXPECT_THROW(job->send("no room"), platform::PrinterError);

@@ -72,6 +72,17 @@ TEST(Options, ParsesEveryFormAndLeavesTheWordsForCheckMode) {
       {{"--due", "--notify"}, Command::usageError, "", {}, {}, "one at a time"},
       {{"--notify", "--due"}, Command::usageError, "", {}, {}, "one at a time"},
       {{"--notify", "C"}, Command::usageError, "", {}, {}, "'C' after --notify"},
+      {{"--undo"}, Command::undo, "", {}, {}, ""},
+      {{"--undo", "-f", "x.dat"}, Command::undo, "", "x.dat", {}, ""},
+      {{"--undo", "CHECK"}, Command::usageError, "", {}, {}, "'CHECK' after --undo"},
+      {{"--undo", "--due"}, Command::usageError, "", {}, {}, "one at a time"},
+      {{"--due", "--undo"}, Command::usageError, "", {}, {}, "one at a time"},
+      {{"--undo", "--days", "3"},
+       Command::usageError,
+       "",
+       {},
+       {},
+       "--days goes with --due or --notify"},
   };
   for (const auto& c : cases) {
     std::string shown;
@@ -117,7 +128,7 @@ TEST(Options, UsageNamesEveryOptionAndVersionNamesTheProgram) {
   const std::string usage = cli::usageText();
   for (const char* name :
        {"--file", "-f,", "--due", "--days", "--help", "-h,", "--version", "-V,", "--notify",
-        "--force", "XDG_STATE_HOME", "KALENDRIX_FILE", "CHECK", "Exit status"})
+        "--force", "--undo", "XDG_STATE_HOME", "KALENDRIX_FILE", "CHECK", "Exit status"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   for (std::size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos;
        start = end + 1)

@@ -1,5 +1,7 @@
 #include "screens/screen_kit.h"
 
+#include <cmath>
+
 #include "test_support.h"
 #include "text/cp437.h"
 
@@ -146,6 +148,14 @@ TEST_F(ScreenKitTest, RoundingSendsHalvesToEven) {
   EXPECT_EQ(roundHalfEven(45.5), 46);
   EXPECT_EQ(roundHalfEven(23.5), 24);
   EXPECT_EQ(roundHalfEven(49.5), 50);
+}
+
+TEST_F(ScreenKitTest, RoundingAgreesWithTheLibrarysNearestEvenInSinglePrecision) {
+  for (int k = -800; k <= 4000; ++k) {
+    const double value = k / 40.0 + (k % 3 == 0 ? 1e-7 : 0.0);
+    ASSERT_EQ(roundHalfEven(value), static_cast<int>(std::nearbyint(static_cast<float>(value))))
+        << value;
+  }
 }
 
 }  // namespace

@@ -108,6 +108,21 @@ TEST_F(StartupSharingTest, InteractiveRunWhileAnotherHoldsTheLockEndsWithStatusF
   EXPECT_EQ(mem::state().staleRemovals, 0);  // the holder's save may be under way
 }
 
+// A lock file another user planted (their 0600 file, a link) used to count
+// as a lock taken, so two menus could run and one save drop the other's.
+TEST_F(StartupSharingTest, InteractiveRunThatCannotTakeTheLockEndsWithStatusFourSayingWhy) {
+  file() = fileBefore;
+  mem::state().lockFailure = "its lock file reminder.dat.lock cannot be used: Permission denied";
+  EXPECT_EQ(run(""), platform::exitStatus(platform::Exit::inUse));
+  const std::string message = endMessage("");
+  EXPECT_NE(message.find("cannot lock reminder.dat: " + mem::state().lockFailure),
+            std::string::npos)
+      << message;
+  EXPECT_EQ(file(), fileBefore);
+  EXPECT_EQ(mem::state().replaceCount, 0);
+  EXPECT_EQ(mem::state().staleRemovals, 0);
+}
+
 TEST_F(StartupSharingTest, InteractiveRunKeepsTheLockTidiesAndWritesTheUpdate) {
   file() = fileBefore;
   EXPECT_EQ(run(""), -1);  // the menu ran until the keys ran out
@@ -121,6 +136,7 @@ struct CheckCase {
   std::string holder;  // another run's id, or empty
   bool terminal;
   std::string fileAfterRun;
+  std::string lockFailure = "";  // why the lock cannot be taken at all
 };
 
 // On a terminal check mode writes the update when it may take the lock;
@@ -131,18 +147,21 @@ TEST_F(StartupSharingTest, CheckModeWritesTheUpdateOnlyOnATerminalWithTheLockFre
       {"lock free, no terminal", "", false, fileBefore},
       {"lock held, terminal", "77", true, fileBefore},
       {"lock held, no terminal", "77", false, fileBefore},
+      {"lock unusable, terminal", "", true, fileBefore, "Permission denied"},
   };
   for (const auto& c : cases) {
     SetUp();
     file() = fileBefore;
     mem::state().lockHolder = c.holder;
+    mem::state().lockFailure = c.lockFailure;
     mem::state().terminal = c.terminal;
     if (c.terminal) mem::pushKey(keys::enter);  // leaves the list on the screen
     EXPECT_EQ(run("CHECK"), 0) << c.name;
     EXPECT_EQ(file(), c.fileAfterRun) << c.name;
     EXPECT_FALSE(mem::state().lockHeld) << c.name << ": the list shows without the lock";
     EXPECT_EQ(store::recordCount, 2) << c.name << ": the list shows the updated table";
-    EXPECT_EQ(mem::state().staleRemovals, c.holder.empty() && c.terminal ? 1 : 0) << c.name;
+    const bool locked = c.holder.empty() && c.lockFailure.empty() && c.terminal;
+    EXPECT_EQ(mem::state().staleRemovals, locked ? 1 : 0) << c.name;
   }
 }
 

@@ -78,18 +78,24 @@ void playTones(std::span<const Tone> pattern) {
 std::string todayText() { return state().today; }
 
 bool fileExists(const std::string& name) { return state().files.count(name) != 0; }
-std::string readWholeFile(const std::string& name) {
+std::string readWholeFile(const std::string& name, std::size_t maxBytes) {
   auto& s = state();
   if (s.failRead) throw FileError("Input/output error");
   auto it = s.files.find(name);
   if (it == s.files.end()) throw FileError("No such file or directory");
+  if (it->second.size() > maxBytes)
+    throw FileError("it is larger than " + std::to_string(maxBytes) + " bytes");
   return it->second;
 }
-void replaceWholeFile(const std::string& name, std::string_view bytes) {
+void replaceWholeFile(const std::string& name, std::string_view bytes, bool keepPrevious) {
   auto& s = state();
   if (++s.replaceCount == s.failReplaceNumber) throw FileError("No space left on device");
+  auto it = s.files.find(name);
+  if (keepPrevious && it != s.files.end())
+    s.files[previousVersionName(name)] = std::move(it->second);
   s.files[name] = std::string(bytes);
 }
+std::string previousVersionName(const std::string& name) { return name + ".prev"; }
 
 // The map never has leftovers; the count shows when start-up tidies.
 void removeStaleTemporaryFiles(const std::string&) { ++state().staleRemovals; }
@@ -130,16 +136,22 @@ std::string environmentValue(const char* name) {
   return it == state().environment.end() ? "" : it->second;
 }
 
-bool lockDataFile(const std::string&, std::string& holder) {
+DataLock lockDataFile(const std::string&, std::string& detail) {
   auto& s = state();
   if (!s.lockHolder.empty()) {
-    holder = s.lockHolder;
-    return false;
+    detail = s.lockHolder;
+    return DataLock::heldElsewhere;
   }
-  return s.lockHeld = true;
+  if (!s.lockFailure.empty()) {
+    detail = s.lockFailure;
+    return DataLock::unavailable;
+  }
+  s.lockHeld = true;
+  return DataLock::taken;
 }
 void unlockDataFile() { state().lockHeld = false; }
 
+void openMissingStandardStreams() {}
 bool hasTerminal() { return state().terminal; }
 void writeStandardOutput(std::string_view bytes) { state().standardOutput += bytes; }
 

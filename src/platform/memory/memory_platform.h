@@ -44,6 +44,8 @@ struct State {
   std::function<void()> onKeyWait;  // runs before each key is taken
   // Another run's process id while it holds the data file's lock; empty: free.
   std::string lockHolder;
+  // Why the lock cannot be taken at all; empty: it can.
+  std::string lockFailure;
   bool lockHeld = false;  // by this run
   int staleRemovals = 0;  // calls of removeStaleTemporaryFiles
   bool terminal = true;   // standard input and output are a terminal

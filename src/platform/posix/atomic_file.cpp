@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,8 +9,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 #include "platform/platform.h"
+#include "platform/posix/file_metadata.h"
+#include "platform/posix/file_steps.h"
+#include "platform/posix/resolve_links.h"
 
 namespace platform {
 
@@ -22,34 +25,20 @@ FileFaultHook& faultHook() {
   return hook;
 }
 
-[[noreturn]] void fail(int error) { throw FileError(std::strerror(error)); }
-
-// Runs one system call, unless the test hook makes it fail first; returns
-// the call's result, or -1 with errno set.
-template <class Call>
-auto step(std::string_view name, Call call) -> decltype(call()) {
-  if (faultHook()) {
-    if (int error = faultHook()(name)) {
-      errno = error;
-      return -1;
-    }
-  }
-  return call();
-}
-
-std::string directoryOf(const std::string& path) {
-  auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseOf(const std::string& path) {
-  auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+// No other program names its files so, and the clean-up removes only these.
+constexpr std::string_view temporaryTag = ".kalendrix-";
+constexpr std::string_view nameLetters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t suffixLength = 6;
 
 std::string temporaryPrefix(const std::string& target) {
-  return directoryOf(target) + "/." + baseOf(target) + ".";
+  return directoryOf(target) + "/." + baseOf(target) + std::string(temporaryTag);
+}
+
+bool isTemporaryName(std::string_view name, std::string_view base) {
+  const std::string prefix = "." + std::string(base) + std::string(temporaryTag);
+  if (name.size() != prefix.size() + suffixLength || !name.starts_with(prefix)) return false;
+  return name.substr(prefix.size()).find_first_not_of(nameLetters) == std::string_view::npos;
 }
 
 mode_t modeForNewFile() {
@@ -58,23 +47,16 @@ mode_t modeForNewFile() {
   return 0644 & ~mask;
 }
 
-// Permission bits the replacement gets: the old file's, or a new file's.
-mode_t modeToKeep(const std::string& target) {
-  struct stat st {};
-  if (step("stat", [&] { return ::stat(target.c_str(), &st); }) == 0) return st.st_mode & 07777;
-  if (errno == ENOENT) return modeForNewFile();
-  fail(errno);
-}
-
 // The temporary file; removed on every way out unless it was renamed.
 class TemporaryFile {
  public:
-  explicit TemporaryFile(const std::string& target) : path_(temporaryPrefix(target) + "XXXXXX") {
-    fd_ = step("create", [&] { return ::mkostemp(path_.data(), O_CLOEXEC); });
+  explicit TemporaryFile(const std::string& target)
+      : path_(temporaryPrefix(target) + std::string(suffixLength, 'X')) {
+    fd_ = fileStep("create", [&] { return ::mkostemp(path_.data(), O_CLOEXEC); });
     if (fd_ < 0) {
       int error = errno;
       path_.clear();
-      fail(error);
+      failWith(error);
     }
   }
   ~TemporaryFile() {
@@ -90,7 +72,7 @@ class TemporaryFile {
     int result = ::close(fd_);  // always, so an injected failure leaks nothing
     int error = errno;
     fd_ = -1;
-    if (step("close", [&] { return errno = error, result; }) != 0) fail(errno);
+    if (fileStep("close", [&] { return errno = error, result; }) != 0) failWith(errno);
   }
   void renamedAway() { path_.clear(); }
 
@@ -102,9 +84,9 @@ class TemporaryFile {
 void writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     std::size_t piece = std::min(bytes.size(), replaceChunkBytes);
-    ssize_t n = step("write", [&] { return ::write(fd, bytes.data(), piece); });
+    ssize_t n = fileStep("write", [&] { return ::write(fd, bytes.data(), piece); });
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail(errno);
+    if (n < 0) failWith(errno);
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
@@ -112,52 +94,114 @@ void writeAll(int fd, std::string_view bytes) {
 // Makes the rename itself durable. Some file systems cannot sync a
 // directory (EINVAL); the rename has happened there all the same.
 void syncDirectory(const std::string& directory) {
-  int fd = step("open directory",
-                [&] { return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-  if (fd < 0) fail(errno);
-  int result = step("fsync directory", [&] { return ::fsync(fd); });
+  int fd = fileStep("open directory",
+                    [&] { return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (fd < 0) failWith(errno);
+  int result = fileStep("fsync directory", [&] { return ::fsync(fd); });
   int error = errno;
   ::close(fd);
-  if (result != 0 && error != EINVAL) fail(error);
+  if (result != 0 && error != EINVAL) failWith(error);
 }
 
-}  // namespace
+std::string previousOf(const std::string& target) { return target + ".prev"; }
 
-void setFileFaultHook(FileFaultHook hook) { faultHook() = std::move(hook); }
-
-std::string resolveLinks(const std::string& path) {
-  if (step("resolve", [] { return 0; }) != 0) fail(errno);
-  std::string current = path;
-  for (int hops = 0; hops < 40; ++hops) {
-    char target[PATH_MAX];
-    ssize_t n = ::readlink(current.c_str(), target, sizeof target);
-    if (n < 0) {
-      if (errno == EINVAL || errno == ENOENT) return current;  // no link, or not there yet
-      fail(errno);
-    }
-    std::string next(target, static_cast<std::size_t>(n));
-    current = next.front() == '/' ? next : directoryOf(current) + "/" + next;
+// A second name for the file's current version, under a temporary name;
+// empty where the file system has no hard links.
+std::string linkUnderTemporaryName(const std::string& target) {
+  std::random_device random;
+  std::uniform_int_distribution<std::size_t> letter(0, nameLetters.size() - 1);
+  for (int tries = 0; tries < 100; ++tries) {
+    std::string name = temporaryPrefix(target);
+    for (std::size_t i = 0; i < suffixLength; ++i) name += nameLetters[letter(random)];
+    if (fileStep("link", [&] { return ::link(target.c_str(), name.c_str()); }) == 0) return name;
+    if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK) return {};
+    if (errno != EEXIST) failWith(errno);
   }
-  fail(ELOOP);
+  failWith(EEXIST);
+}
+
+void renameOrFail(const std::string& from, const std::string& to, std::string_view step) {
+  if (fileStep(step, [&] { return ::rename(from.c_str(), to.c_str()); }) != 0) failWith(errno);
+}
+
+void copyBytes(const std::string& from, int to) {
+  const int fd = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) failWith(errno);
+  char buffer[65536];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int error = errno;
+      ::close(fd);
+      failWith(error);
+    }
+    writeAll(to, std::string_view(buffer, static_cast<std::size_t>(n)));
+  }
+  ::close(fd);
+}
+
+// Without hard links the previous version is a copy, given the same owner,
+// mode and ACL as a new version would be.
+void copyToPrevious(const std::string& target, const struct stat& old) {
+  TemporaryFile copy(target);
+  copyFileMetadata(copy.fd(), target, old);
+  copyBytes(target, copy.fd());
+  if (fileStep("fsync", [&] { return ::fsync(copy.fd()); }) != 0) failWith(errno);
+  copy.close();
+  renameOrFail(copy.path(), previousOf(target), "rename previous");
+  copy.renamedAway();
+}
+
+// The version about to be replaced becomes NAME.prev: the same file under
+// a second name, so it keeps its bytes, owner, mode and ACL exactly, and
+// the rename replaces the older NAME.prev whole.
+void keepAsPrevious(const std::string& target, const struct stat& old) {
+  std::string name;
+  try {
+    name = linkUnderTemporaryName(target);
+    if (name.empty()) return copyToPrevious(target, old);
+    renameOrFail(name, previousOf(target), "rename previous");
+  } catch (const FileError& e) {
+    if (!name.empty()) ::unlink(name.c_str());
+    // Another user's NAME.prev in a shared directory refuses the rename.
+    throw FileError("the version it replaces cannot be kept as " + baseOf(previousOf(target)) +
+                    " (" + e.what() + "); the file was left as it is");
+  }
 }
 
 // The rename would replace a file the user may not write; refuse as writing
 // it in place would, so a read-only file keeps its bytes.
 void requireWritable(const std::string& target) {
-  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) fail(errno);
+  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) failWith(errno);
 }
 
-void replaceFileAtomically(const std::string& path, std::string_view bytes) {
+}  // namespace
+
+int injectedFileFault(std::string_view step) { return faultHook() ? faultHook()(step) : 0; }
+
+void setFileFaultHook(FileFaultHook hook) { faultHook() = std::move(hook); }
+
+std::string previousVersionPath(const std::string& path) { return previousOf(resolveLinks(path)); }
+
+void replaceFileAtomically(const std::string& path, std::string_view bytes, bool keepPrevious) {
+  if (fileStep("resolve", [] { return 0; }) != 0) failWith(errno);
   const std::string target = resolveLinks(path);
-  const mode_t mode = modeToKeep(target);
+  struct stat old {};
+  const bool replacing = fileStep("stat", [&] { return ::stat(target.c_str(), &old); }) == 0;
+  if (!replacing && errno != ENOENT) failWith(errno);
   requireWritable(target);
   TemporaryFile temporary(target);
-  if (step("chmod", [&] { return ::fchmod(temporary.fd(), mode); }) != 0) fail(errno);
+  // Before any byte is in it, so nobody the old file kept out reads them.
+  if (replacing)
+    copyFileMetadata(temporary.fd(), target, old);
+  else if (fileStep("chmod", [&] { return ::fchmod(temporary.fd(), modeForNewFile()); }) != 0)
+    failWith(errno);
   writeAll(temporary.fd(), bytes);
-  if (step("fsync", [&] { return ::fsync(temporary.fd()); }) != 0) fail(errno);
+  if (fileStep("fsync", [&] { return ::fsync(temporary.fd()); }) != 0) failWith(errno);
   temporary.close();
-  if (step("rename", [&] { return ::rename(temporary.path().c_str(), target.c_str()); }) != 0)
-    fail(errno);
+  if (replacing && keepPrevious) keepAsPrevious(target, old);
+  renameOrFail(temporary.path(), target, "rename");
   temporary.renamedAway();
   syncDirectory(directoryOf(target));
 }
@@ -167,20 +211,32 @@ void removeReplaceLeftovers(const std::string& path) {
   try {
     target = resolveLinks(path);
   } catch (const FileError&) {
-    return;  // nothing to tidy where nothing can be reached
+    return;  // nothing to tidy where nothing can be reached, or where a link may not lead
   }
-  const std::string directory = directoryOf(target);
-  const std::string prefix = "." + baseOf(target) + ".";
+  const std::string directory = directoryOf(target), base = baseOf(target);
   DIR* dir = ::opendir(directory.c_str());
   if (!dir) return;
   while (const dirent* entry = ::readdir(dir)) {
-    std::string_view name = entry->d_name;
-    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
-    std::string full = directory + "/" + std::string(name);
+    if (!isTemporaryName(entry->d_name, base)) continue;
+    const std::string full = directory + "/" + entry->d_name;
     struct stat st {};
-    if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(full.c_str());
+    if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+      ::unlink(full.c_str());
   }
   ::closedir(dir);
+}
+
+void failWith(int error) { throw FileError(std::strerror(error)); }
+
+std::string directoryOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace platform

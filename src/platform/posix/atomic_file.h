@@ -7,29 +7,38 @@
 #include <string>
 #include <string_view>
 
+#include "platform/posix/resolve_links.h"
+
 namespace platform {
 
-// Follows symbolic links to the file they finally name (which need not exist
-// yet); a path that is no link comes back unchanged. Throws FileError.
-std::string resolveLinks(const std::string& path);
+// Writes bytes to a temporary ".NAME.kalendrix-XXXXXX" in the directory of
+// the file path finally names (resolveLinks), gives it the old file's
+// owner, group, mode, ACL and extended attributes (copyFileMetadata; 0644
+// less the umask for a new file), fsyncs it, renames it over the file and
+// fsyncs the directory. With keepPrevious, the version it replaces stays
+// as previousVersionPath(path) just before the rename. A link stays a link.
+// A file the user may not write is refused (EACCES), though the rename
+// alone could replace it. Throws FileError with the system's reason; until
+// the rename, a failure leaves the old file as it was and removes the
+// temporary file.
+void replaceFileAtomically(const std::string& path, std::string_view bytes,
+                           bool keepPrevious = false);
 
-// Writes bytes to a temporary ".NAME.XXXXXX" in the directory of the file
-// path finally names, fsyncs it, gives it the old file's permission bits
-// (0644 less the umask for a new file), renames it over the file and fsyncs
-// the directory. A link stays a link. A file the user may not write is
-// refused (EACCES), though the rename alone could replace it. Throws
-// FileError with the system's reason; until the rename, a failure leaves
-// the old file as it was and removes the temporary file.
-void replaceFileAtomically(const std::string& path, std::string_view bytes);
+// Where replaceFileAtomically keeps the replaced version: "NAME.prev"
+// beside the file path finally names. Throws FileError.
+std::string previousVersionPath(const std::string& path);
 
-// Removes temporary files that an interrupted replace of path left behind.
+// Removes the temporary files that an interrupted replace of path left
+// behind: regular files of this user named as above, nothing else.
 void removeReplaceLeftovers(const std::string& path);
 
 // Tests: called with the name of each step, in this order: "resolve",
-// "stat", "create", "chmod", "write" (once per chunk), "fsync", "close",
-// "rename", "open directory", "fsync directory". A non-zero errno makes that
-// step fail as if the system had refused it. An empty hook restores normal
-// work.
+// "stat", "create", then for a file that exists "chown", "chmod", "acl",
+// "xattr" (once per attribute), for a new one "chmod"; then "write" (once
+// per chunk), "fsync", "close", with keepPrevious "link" and "rename
+// previous", then "rename", "open directory", "fsync directory". A non-zero
+// errno makes that step fail as if the system had refused it. An empty
+// hook restores normal work.
 using FileFaultHook = std::function<int(std::string_view step)>;
 void setFileFaultHook(FileFaultHook hook);
 

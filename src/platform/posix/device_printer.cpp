@@ -1,6 +1,7 @@
 #include "platform/posix/device_printer.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,24 +13,38 @@ namespace platform {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 [[noreturn]] void fail(const std::string& what, int error) {
   throw PrinterError(what + ": " + std::strerror(error));
 }
 
 class DevicePrintJob final : public PrintJob {
  public:
-  explicit DevicePrintJob(const std::string& path) : path_(path) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  DevicePrintJob(const std::string& path, std::chrono::milliseconds stallLimit)
+      : path_(path), stallLimit_(stallLimit) {
+    // Non-blocking: a FIFO nobody reads fails at once (ENXIO) instead of
+    // holding the open, and a stalled device cannot hold a write.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                 0666);
     if (fd_ < 0) fail(path_, errno);
   }
   ~DevicePrintJob() override { cancel(); }
 
   void send(std::string_view bytes) override {
+    auto lastProgress = Clock::now();
     while (!bytes.empty()) {
       const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) fail(path_, n < 0 ? errno : EIO);
-      bytes.remove_prefix(static_cast<std::size_t>(n));
+      if (n > 0) {
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+        lastProgress = Clock::now();
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else if (n < 0 && errno == EAGAIN) {
+        waitUntilWritable(lastProgress);
+      } else {
+        fail(path_, n < 0 ? errno : EIO);
+      }
     }
   }
 
@@ -46,14 +61,27 @@ class DevicePrintJob final : public PrintJob {
   }
 
  private:
+  // Some devices say writable and still refuse: the pause keeps that from
+  // spinning, and the limit counts from the last byte taken either way.
+  void waitUntilWritable(Clock::time_point lastProgress) {
+    const auto left = stallLimit_ - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        Clock::now() - lastProgress);
+    if (left.count() <= 0) throw PrinterError(path_ + ": the printer takes nothing");
+    pollfd p{fd_, POLLOUT, 0};
+    if (::poll(&p, 1, static_cast<int>(left.count())) > 0 && !(p.revents & (POLLERR | POLLHUP)))
+      ::poll(nullptr, 0, 10);
+  }
+
   std::string path_;
+  std::chrono::milliseconds stallLimit_;
   int fd_ = -1;
 };
 
 }  // namespace
 
-std::unique_ptr<PrintJob> openDevicePrintJob(const std::string& path) {
-  return std::make_unique<DevicePrintJob>(path);
+std::unique_ptr<PrintJob> openDevicePrintJob(const std::string& path,
+                                             std::chrono::milliseconds stallLimit) {
+  return std::make_unique<DevicePrintJob>(path, stallLimit);
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // as they come, as a line printer takes them.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -9,8 +10,14 @@
 
 namespace platform {
 
-// Opens path for appending, creating a missing file. Throws PrinterError
-// with the system's reason when it cannot be opened.
-std::unique_ptr<PrintJob> openDevicePrintJob(const std::string& path);
+// How long a printer may take no byte at all before it counts as not ready.
+inline constexpr std::chrono::milliseconds printerStallLimit{5000};
+
+// Opens path for appending, creating a missing file, without waiting for a
+// reader or a device. Throws PrinterError with the system's reason when it
+// cannot be opened; a send throws when the path takes no byte for
+// stallLimit.
+std::unique_ptr<PrintJob> openDevicePrintJob(
+    const std::string& path, std::chrono::milliseconds stallLimit = printerStallLimit);
 
 }  // namespace platform

@@ -8,12 +8,21 @@
 
 namespace platform {
 
-enum class LockResult { taken, heldElsewhere, unavailable };
+enum class LockResult {
+  taken,
+  heldElsewhere,  // detail: the holder's process id, or empty when unknown
+  unavailable,    // detail: plain words for why the lock file cannot serve
+  // No lock file exists and the directory takes no new one: no other run
+  // can save a file there either, so there is nothing to guard.
+  nowhere,
+};
 
 // Locks lockPath (created when missing) without waiting and writes this
-// process's id into it. heldElsewhere: holder gets the id the file holds.
-// unavailable: the file cannot be made or locked here (a read-only place).
-LockResult lockFile(const std::string& lockPath, std::string& holder);
+// process's id into it. A lock file that is no regular file, that cannot
+// be opened for writing, or that another user could remove (theirs, in a
+// sticky world-writable directory) is unavailable: a second run could then
+// take a lock of its own.
+LockResult lockFile(const std::string& lockPath, std::string& detail);
 // Releases the lock this process took; the lock file stays for the next run.
 void unlockFile();
 

@@ -1,10 +1,11 @@
 #include "platform/posix/tone_synth.h"
 
-#include <cmath>
-
 namespace platform {
 
-long framesForTicks(int ticks) { return std::lround(ticks / ticksPerSecond * sampleRate); }
+// Rounded as lround would (the count is positive), without loading libm for it.
+long framesForTicks(int ticks) {
+  return static_cast<long>(ticks / ticksPerSecond * sampleRate + 0.5);
+}
 
 std::chrono::microseconds patternLength(std::span<const Tone> pattern) {
   long frames = 0;

@@ -1,10 +1,9 @@
 #include "platform/real/cups_library.h"
 
-#include <dlfcn.h>
-
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/real/shared_library.h"
 
 namespace platform::real {
 
@@ -13,19 +12,17 @@ namespace {
 constexpr const char* libraryName = "libcups.so.2";
 
 [[noreturn]] void cannotLoad() {
-  const char* reason = dlerror();
+  const char* reason = loadFailure();
   throw PrinterError(std::string("the CUPS library cannot be loaded: ") +
                      (reason ? reason : libraryName));
 }
 
 CupsLibrary load() {
-  void* handle = dlopen(libraryName, RTLD_NOW | RTLD_LOCAL);
+  void* handle = openLibrary(libraryName);
   if (!handle) cannotLoad();
   CupsLibrary library;
-#define KALENDRIX_CUPS_LOOKUP(name)                                              \
-  library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, #name)); \
-  if (!library.name) cannotLoad();
-  KALENDRIX_CUPS_FUNCTIONS(KALENDRIX_CUPS_LOOKUP)
+#define KALENDRIX_CUPS_LOOKUP(name) &&resolve(handle, #name, library.name)
+  if (!(true KALENDRIX_CUPS_FUNCTIONS(KALENDRIX_CUPS_LOOKUP))) cannotLoad();
 #undef KALENDRIX_CUPS_LOOKUP
   return library;  // the handle stays open for the rest of the run
 }

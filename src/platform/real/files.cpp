@@ -6,32 +6,45 @@
 #include "platform/posix/data_path.h"
 #include "platform/posix/file_bytes.h"
 #include "platform/posix/file_lock.h"
+#include "platform/posix/file_steps.h"
 #include "platform/posix/private_directory.h"
 
 namespace platform {
 
 bool fileExists(const std::string& name) { return pathExists(name); }
-std::string readWholeFile(const std::string& name) { return readFileBytes(name); }
-void replaceWholeFile(const std::string& name, std::string_view bytes) {
+std::string readWholeFile(const std::string& name, std::size_t maxBytes) {
+  return readFileBytes(name, maxBytes);
+}
+void replaceWholeFile(const std::string& name, std::string_view bytes, bool keepPrevious) {
   // Under a file-size limit the write must fail with EFBIG and be reported,
   // not kill the program before it can restore the terminal.
   static const bool sizeSignalIgnored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
   (void)sizeSignalIgnored;
-  replaceFileAtomically(name, bytes);
+  replaceFileAtomically(name, bytes, keepPrevious);
 }
+std::string previousVersionName(const std::string& name) { return previousVersionPath(name); }
 void removeStaleTemporaryFiles(const std::string& name) { removeReplaceLeftovers(name); }
 std::string dataFilePathProblem(const std::string& name) { return dataPathProblem(name); }
 std::string absolutePath(const std::string& name) { return resolvedAbsolutePath(name); }
 void makePrivateDirectory(const std::string& path) { makePrivateDirectoryAt(path); }
 
 // The lock sits beside the file itself, so links to one file share one lock.
-bool lockDataFile(const std::string& name, std::string& holder) {
-  std::string target = name;
+DataLock lockDataFile(const std::string& name, std::string& detail) {
+  std::string lockPath;
   try {
-    target = resolveLinks(name);
-  } catch (const FileError&) {
+    lockPath = resolveLinks(name) + ".lock";
+  } catch (const FileError& e) {
+    detail = e.what();
+    return DataLock::unavailable;
   }
-  return lockFile(target + ".lock", holder) != LockResult::heldElsewhere;
+  switch (lockFile(lockPath, detail)) {
+    case LockResult::taken:
+    case LockResult::nowhere: return DataLock::taken;
+    case LockResult::heldElsewhere: return DataLock::heldElsewhere;
+    case LockResult::unavailable: break;
+  }
+  detail = "its lock file " + baseOf(lockPath) + " cannot be used: " + detail;
+  return DataLock::unavailable;
 }
 void unlockDataFile() { unlockFile(); }
 

@@ -1,5 +1,5 @@
 // The sound device: ALSA's "default" PCM (PulseAudio or PipeWire on a
-// desktop), opened at the first pattern and kept for the run.
+// desktop), opened (libasound loaded) at the first pattern and kept for the run.
 #pragma once
 
 #include <cstdint>

@@ -19,6 +19,7 @@
 #include "platform/posix/terminal_colours.h"
 #include "platform/real/curses_api.h"
 #include "platform/real/signals.h"
+#include "platform/real/terminal_output.h"
 #include "platform/real/terminfo.h"
 #include "text/cp437.h"
 
@@ -67,8 +68,11 @@ struct Session {
   int stopsServed = 0, continuesServed = 0;  // job signals acted on so far
 };
 
+bool sessionMade = false;
+
 Session& session() {
   static Session s;
+  sessionMade = true;
   return s;
 }
 
@@ -212,7 +216,9 @@ void setUpCursorShapes() {
 }  // namespace
 
 Grid& grid() { return session().grid; }
-bool terminalStarted() { return session().started; }
+// Asked on the way out of runs that never drew: no session (two grids) is
+// made just to say no.
+bool terminalStarted() { return sessionMade && session().started; }
 
 void startTerminal() {
   auto& s = session();
@@ -247,6 +253,7 @@ void startTerminal() {
 void drawNow() {
   auto& s = session();
   if (!s.started) return;
+  const HeldOutput wholeFrame(fileno(stdout));
   s.lastDraw = Clock::now();
   if (screenTooSmall()) return drawSizeMessage();
   if (s.messageRows >= 0) {

@@ -1,0 +1,290 @@
+"""Two users and a sticky world-writable directory, with the real binary.
+
+An owner runs kalendrix in a shared directory like /tmp, where an intruder
+(another ordinary user) has planted links and lock files; and in the
+owner's own directory, on files whose group or ACL give others access.
+Both users are created for the test (useradd, removed afterwards), so it
+needs root; run otherwise, it says that it skipped everything.
+
+- A link the intruder made is refused with a plain message and status 3,
+  in every mode: nothing is created, removed or locked where it points.
+- A lock file that cannot be used (the intruder's 0600 file) stops the
+  menu with status 4 and the reason; check mode shows the list and
+  writes nothing.
+- A save keeps the file's group and ACL; a group the owner may not give
+  the new file is refused with a plain message, the file left as it was.
+"""
+
+import contextlib
+import grp
+import os
+import pwd
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import Terminal  # noqa: E402
+
+BINARY = os.path.abspath(sys.argv[1])
+TODAY = "1997-03-01 10:00:00"
+MENU = "Reminders on File"
+# The passed X record makes every start-up write the file back.
+NEEDS_UPDATE = b'2\r\n"19970220Old billX007"\r\n"19970301Pay rentO000"\r\n'
+UPDATED = b'1\r\n"19970301Pay rentO000"\r\n'
+TAG = "%d" % os.getpid()
+
+
+def run(*command):
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+
+
+class Users:
+    """The owner, the intruder and a group only the owner belongs to."""
+
+    def __init__(self, root):
+        self.root = root
+        self.owner, self.intruder = "kx-owner-" + TAG, "kx-intruder-" + TAG
+        self.group, self.foreign = "kx-team-" + TAG, "kx-foreign-" + TAG
+        self.made = []
+
+    def __enter__(self):
+        for group in (self.group, self.foreign):
+            run("groupadd", group)
+            self.made.append(("groupdel", group))
+        for user in (self.owner, self.intruder):
+            home = os.path.join(self.root, user)
+            os.mkdir(home)
+            run("useradd", "-M", "-d", home, "-s", "/usr/sbin/nologin", "-U", user)
+            self.made.append(("userdel", user))
+            os.chown(home, self.uid(user), self.gid(user))
+        run("usermod", "-a", "-G", self.group, self.owner)
+        return self
+
+    def __exit__(self, *exc):
+        for command in reversed(self.made):
+            subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    @staticmethod
+    def uid(user):
+        return pwd.getpwnam(user).pw_uid
+
+    @staticmethod
+    def gid(user):
+        return pwd.getpwnam(user).pw_gid
+
+    def home(self, user):
+        return os.path.join(self.root, user)
+
+    def prefix(self, user):
+        return ["setpriv", "--reuid=%d" % self.uid(user), "--regid=%d" % self.gid(user),
+                "--init-groups"]
+
+    def put(self, user, path, data, mode=0o644, group=None):
+        with open(path, "wb") as f:
+            f.write(data)
+        os.chown(path, self.uid(user), grp.getgrnam(group).gr_gid if group else self.gid(user))
+        os.chmod(path, mode)
+
+    def link(self, user, target, path):
+        os.symlink(target, path)
+        os.lchown(path, self.uid(user), self.gid(user))
+
+
+def read(path):
+    """The file's bytes; None when it is gone."""
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
+def menu_run(users, directory):
+    """The owner's interactive run, quit from the menu if it gets there: its
+    status and the last screen's text."""
+    with Terminal(users.prefix(users.owner) + [BINARY], directory, today=TODAY,
+                  env={"KALENDRIX_SOUND": "off"}) as t:
+        t.start()
+        t.wait_for(lambda s: s.find(MENU) or t.exited())
+        if not t.exited():
+            t.send("q")
+        status = t.wait_exit()
+        return status, screen_text(t.wait_stable())
+
+
+def screen_text(screen):
+    """The screen's rows as one text: a message wrapped at the edge reads whole."""
+    return re.sub(" +", " ", "".join(screen.lines()))
+
+
+def check_run(users, directory):
+    """The owner's check mode without a terminal: status and standard error."""
+    result = subprocess.run(users.prefix(users.owner) + ["faketime", TODAY, BINARY, "CHECK"],
+                            cwd=directory, stdin=subprocess.DEVNULL, capture_output=True,
+                            timeout=30)
+    return result.returncode, result.stderr.decode(errors="replace")
+
+
+def check_terminal_run(users, directory):
+    """The owner's check mode in a terminal: its status and the list's text."""
+    with Terminal(users.prefix(users.owner) + [BINARY, "CHECK"], directory, today=TODAY,
+                  env={"KALENDRIX_SOUND": "off"}) as t:
+        t.start()
+        screen = t.wait_for(lambda s: s.find("Hit RETRUN to Continue") or t.exited())
+        text = screen_text(screen)
+        t.send("Enter")
+        return t.wait_exit(), text
+
+
+@contextlib.contextmanager
+def shared_directory(users):
+    directory = tempfile.mkdtemp(prefix="shared-", dir=users.root)
+    os.chmod(directory, 0o1777)
+    try:
+        yield directory
+    finally:
+        shutil.rmtree(directory, ignore_errors=True)
+
+
+def names(directory):
+    return sorted(os.listdir(directory))
+
+
+# ---- the cases ---------------------------------------------------------------
+
+# Links the intruder plants as reminder.dat: (case, what the link names in
+# the owner's home, the owner's files there). The clean-up used to delete
+# .todo.backup and .todo.oldver through the first; a save created the
+# second's target, readable by the intruder.
+PLANTED_LINKS = [
+    ("link to a file", "todo", ["todo", ".todo.backup", ".todo.oldver"]),
+    ("dangling link", ".evil_created", []),
+]
+
+
+def planted_links(users, failures):
+    home = users.home(users.owner)
+    for case, target, existing in PLANTED_LINKS:
+        for name in existing:
+            users.put(users.owner, os.path.join(home, name), NEEDS_UPDATE)
+        with shared_directory(users) as shared:
+            users.link(users.intruder, os.path.join(home, target),
+                       os.path.join(shared, "reminder.dat"))
+            for how, run_owner in (("check mode", check_run), ("menu", menu_run)):
+                status, text = run_owner(users, shared)
+                what = "%s, %s" % (case, how)
+                expect(failures, what + ": status", status, 3)
+                expect_words(failures, what, text, "symbolic link", "another user")
+                expect(failures, what + ": the owner's home", names(home), sorted(existing))
+                expect(failures, what + ": the shared directory", names(shared), ["reminder.dat"])
+                for name in existing:
+                    expect(failures, what + ": " + name, read(os.path.join(home, name)),
+                           NEEDS_UPDATE)
+        for name in names(home):  # what a failure left there too
+            os.remove(os.path.join(home, name))
+
+
+def own_link_is_followed(users, failures):
+    home = users.home(users.owner)
+    users.put(users.owner, os.path.join(home, "mine.dat"), NEEDS_UPDATE)
+    with shared_directory(users) as shared:
+        users.link(users.owner, os.path.join(home, "mine.dat"), os.path.join(shared, "reminder.dat"))
+        status, _ = menu_run(users, shared)
+        expect(failures, "own link: status", status, 0)
+        expect(failures, "own link: the update went through it",
+               read(os.path.join(home, "mine.dat")), UPDATED)
+
+
+def planted_lock_file(users, failures):
+    with shared_directory(users) as shared:
+        data = os.path.join(shared, "reminder.dat")
+        users.put(users.owner, data, NEEDS_UPDATE)
+        users.put(users.intruder, data + ".lock", b"", mode=0o600)
+        status, text = menu_run(users, shared)
+        expect(failures, "planted lock, menu: status", status, 4)
+        expect_words(failures, "planted lock, menu", text, "cannot lock", "reminder.dat.lock")
+        expect(failures, "planted lock, menu: file", read(data), NEEDS_UPDATE)
+        status, text = check_terminal_run(users, shared)
+        expect(failures, "planted lock, check mode: status", status, 0)
+        expect_words(failures, "planted lock, check mode", text, "Pay rent")
+        expect(failures, "planted lock, check mode: read only", read(data), NEEDS_UPDATE)
+
+
+def save_keeps_group_and_acl(users, failures):
+    home = users.home(users.owner)
+    data = os.path.join(home, "reminder.dat")
+    users.put(users.owner, data, NEEDS_UPDATE, mode=0o640, group=users.group)
+    run("setfacl", "-m", "u:%s:r" % users.intruder, data)
+    acl_before = subprocess.run(["getfacl", "-cp", data], capture_output=True, text=True).stdout
+    status, _ = menu_run(users, home)
+    expect(failures, "group kept: status", status, 0)
+    expect(failures, "group kept: bytes", read(data), UPDATED)
+    st = os.stat(data)
+    expect(failures, "group kept: group", grp.getgrgid(st.st_gid).gr_name, users.group)
+    expect(failures, "group kept: mode", oct(st.st_mode & 0o7777), oct(0o640))
+    expect(failures, "group kept: ACL",
+           subprocess.run(["getfacl", "-cp", data], capture_output=True, text=True).stdout,
+           acl_before)
+    for leftover in (data, data + ".prev"):
+        if os.path.exists(leftover):
+            os.remove(leftover)
+
+
+def save_refuses_a_group_it_cannot_keep(users, failures):
+    home = users.home(users.owner)
+    data = os.path.join(home, "reminder.dat")
+    users.put(users.owner, data, NEEDS_UPDATE, mode=0o664, group=users.foreign)
+    status, text = menu_run(users, home)
+    expect(failures, "foreign group: status", status, 3)
+    expect_words(failures, "foreign group", text, "cannot write reminder.dat", "group")
+    expect(failures, "foreign group: bytes", read(data), NEEDS_UPDATE)
+    expect(failures, "foreign group: group", grp.getgrgid(os.stat(data).st_gid).gr_name,
+           users.foreign)
+    expect(failures, "foreign group: nothing left beside it",
+           [n for n in names(home) if n.startswith(".reminder.dat")], [])
+    os.remove(data)
+
+
+CASES = [planted_links, own_link_is_followed,
+         planted_lock_file, save_keeps_group_and_acl, save_refuses_a_group_it_cannot_keep]
+
+
+def expect(failures, what, got, wanted):
+    if got != wanted:
+        failures.append("%s: got %r, wanted %r" % (what, got, wanted))
+
+
+def expect_words(failures, what, text, *words):
+    for word in words:
+        if word not in text:
+            failures.append("%s: %r not in %r" % (what, word, text))
+
+
+def main():
+    missing = [tool for tool in ("useradd", "setpriv", "setfacl", "getfacl")
+               if not shutil.which(tool)]
+    if os.geteuid() != 0 or missing:
+        print("SKIPPED every case: %s" % ("this test creates two users, which needs root"
+                                          if os.geteuid() != 0 else "no %s" % missing))
+        return
+    root = tempfile.mkdtemp(prefix="kalendrix-users-")
+    os.chmod(root, 0o755)
+    failures = []
+    try:
+        with Users(root) as users:
+            for case in CASES:
+                before = len(failures)
+                case(users, failures)
+                print("%s: %s" % (case.__name__, "ok" if len(failures) == before else "FAILED"))
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    for f in failures:
+        print("FAIL:", f)
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()

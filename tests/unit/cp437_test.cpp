@@ -1,0 +1,41 @@
+#include "text/cp437.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+struct TextCase {
+  std::string_view cp437;
+  std::string_view utf8;
+};
+
+// Text for a pipe: ASCII, line ends and control bytes pass unchanged, the
+// glyphs above 127 become UTF-8, wherever they stand.
+TEST(Cp437Text, AsciiStaysAndGlyphsBecomeUtf8) {
+  using namespace std::string_view_literals;
+  const TextCase cases[] = {
+      {"", ""},
+      {"plain text\n", "plain text\n"},
+      {"\x01\t\r\n\x1b\x7f"sv, "\x01\t\r\n\x1b\x7f"sv},
+      {"\x9f"
+       "10",
+       "ƒ10"},
+      {"Caf\x82", "Café"},
+      {"\xba\xcd\xcd\xba", "║══║"},
+      {"a\xb1z\x81", "a▒zü"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(text::cp437TextToUtf8(c.cp437), c.utf8) << c.cp437;
+}
+
+TEST(Cp437Text, EveryByteAmongOthersGivesItsOwnCodePoint) {
+  for (int b = 0; b < 256; ++b) {
+    const std::string one(1, static_cast<char>(b));
+    const std::string expected = b < 0x80 ? one : text::cp437ToUtf8(one);
+    EXPECT_EQ(text::cp437TextToUtf8("<" + one + ">"), "<" + expected + ">") << b;
+  }
+}
+
+}  // namespace
