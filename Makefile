@@ -2,8 +2,11 @@ BUILD ?= build
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 ASAN_BUILD ?= $(BUILD)-asan
 # The program alone, without the tests, the fuzzer and the benchmarks: for
-# make run, make install and make deb.
+# make run and make install; make deb builds its own, with the libraries
+# linked shared.
 PROGRAM_BUILD ?= $(BUILD)-program
+DEB_BUILD ?= $(BUILD)-deb
+PROGRAM_ONLY = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALENDRIX_TESTS=OFF -DKALENDRIX_BENCH=OFF -DKALENDRIX_FUZZ=OFF
 JOBS ?= $(shell nproc)
 # How long `make fuzz` runs the data-file fuzzer.
 FUZZ_SECONDS ?= 300
@@ -24,8 +27,7 @@ build: deps
 
 # Installs nothing: its packages come from `scripts/install-deps run`.
 program:
-	cmake -S . -B $(PROGRAM_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DKALENDRIX_TESTS=OFF -DKALENDRIX_BENCH=OFF -DKALENDRIX_FUZZ=OFF
+	cmake -S . -B $(PROGRAM_BUILD) $(PROGRAM_ONLY)
 	cmake --build $(PROGRAM_BUILD) -j$(JOBS)
 
 run:
@@ -58,11 +60,13 @@ install: program
 uninstall:
 	cmake -DMANIFEST=$(PROGRAM_BUILD)/installed-files.txt -P cmake/Uninstall.cmake
 
-# dpkg-shlibdeps, which works out the Depends, comes with build-essential.
+# The package, in $(DEB_BUILD). dpkg-shlibdeps, which works out its
+# Depends, comes with build-essential.
 deb:
 	scripts/install-deps run
-	$(MAKE) program
-	cd $(PROGRAM_BUILD) && cpack -G DEB
+	cmake -S . -B $(DEB_BUILD) $(PROGRAM_ONLY) -DKALENDRIX_LINK_ARCHIVES=OFF
+	cmake --build $(DEB_BUILD) -j$(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(PROGRAM_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(PROGRAM_BUILD) $(DEB_BUILD)

@@ -25,7 +25,7 @@ _kalendrix()
     $split && return
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-f --file --due --notify --days --force
+        COMPREPLY=($(compgen -W '-f --file --due --notify --days --force --undo
             -h --help -V --version' -- "$cur"))
         return
     fi

@@ -10,7 +10,7 @@ lists every program the build runs and every file it opens, and dpkg says
 which package each belongs to.
 
     check_first_run.py SOURCE_DIR BUILD_DIR
-BUILD_DIR is made afresh; the package check builds its package from it.
+BUILD_DIR is made afresh.
 """
 
 import collections

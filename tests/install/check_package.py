@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The Debian package, as `make deb` builds it with CPack: its files and
+"""The Debian package that `make deb` builds with CPack: its files and
 their modes (dpkg-deb -c), its control fields (dpkg-deb -I), Depends as
 the binary's libraries give it and Recommends covering what the program
 loads itself, lintian without an error, and the program from the unpacked
@@ -7,7 +7,7 @@ package (dpkg-deb -x) showing its version and the due reminders of a
 sample file.
 
     check_package.py SOURCE_DIR BUILD_DIR
-BUILD_DIR: a configured and built tree of the program alone.
+BUILD_DIR, made afresh, is make deb's build folder.
 """
 
 import gzip
@@ -50,13 +50,15 @@ def run(args, **kwargs):
     return subprocess.run(args, capture_output=True, text=True, timeout=300, **kwargs)
 
 
-def build_package(out):
-    result = run(["cpack", "-G", "DEB", "--config", os.path.join(BUILD, "CPackConfig.cmake"),
-                  "-B", out], cwd=BUILD)
-    check(result.returncode == 0, "cpack: %s%s" % (result.stdout, result.stderr))
-    debs = [name for name in os.listdir(out) if name.endswith(".deb")]
-    check(len(debs) == 1, "one package from cpack: %s" % debs)
-    return os.path.join(out, debs[0])
+def build_package():
+    shutil.rmtree(BUILD, ignore_errors=True)
+    jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL", "4")
+    result = subprocess.run(["make", "-C", SOURCE, "deb", "DEB_BUILD=" + BUILD, "JOBS=" + jobs],
+                            capture_output=True, text=True, timeout=1200)
+    check(result.returncode == 0, "make deb: %s%s" % (result.stdout[-3000:], result.stderr))
+    debs = [name for name in os.listdir(BUILD) if name.endswith(".deb")]
+    check(len(debs) == 1, "one package from make deb: %s" % debs)
+    return os.path.join(BUILD, debs[0])
 
 
 def check_contents(deb):
@@ -161,7 +163,7 @@ def check_documents(root, package_version):
 
 
 def check_lintian(deb):
-    result = run(["lintian", "--no-tag-display-limit", deb])
+    result = run(["lintian", "--tag-display-limit", "0", deb])
     tags = [line for line in result.stdout.splitlines() if re.match(r"[EWIPX]: ", line)]
     errors = [line for line in tags if line.startswith("E: ")]
     check(result.returncode == 0 and not errors, "lintian:\n" + result.stdout + result.stderr)
@@ -187,7 +189,7 @@ def check_program(root):
 def main():
     scratch = tempfile.mkdtemp(prefix="kalendrix-package-")
     try:
-        deb = build_package(os.path.join(scratch, "out"))
+        deb = build_package()
         check_contents(deb)
         root = os.path.join(scratch, "root")
         result = run(["dpkg-deb", "-x", deb, root])
