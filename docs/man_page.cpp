@@ -26,9 +26,17 @@ std::string withVersion(std::string line) {
   return line;
 }
 
+// Source lines are kept short, as mandoc's lint asks.
+constexpr std::size_t lineWidth = 72;
+
+std::size_t lastLineLength(const std::string& text) {
+  const auto end = text.rfind('\n');
+  return end == std::string::npos ? text.size() : text.size() - end - 1;
+}
+
 // Plain words as roff text: the dashes of an option are minus signs, a
-// backslash stays a backslash, each sentence starts a line, and no line
-// starts a request.
+// backslash stays a backslash, each sentence starts a line, long lines
+// break at a blank, and no line starts a request.
 std::string roff(std::string_view words) {
   std::string out;
   bool inOption = false;
@@ -41,7 +49,7 @@ std::string roff(std::string_view words) {
       out += "\\e";
     else if (c == '-' && inOption)
       out += "\\-";
-    else if (c == ' ' && before == '.')
+    else if (c == ' ' && (before == '.' || lastLineLength(out) >= lineWidth))
       out += '\n';
     else
       out += c;
