@@ -198,8 +198,8 @@ void showNotification(const Notification& notification);
 
 // ---- ending -------------------------------------------------------------------
 
-// Restores the terminal, prints message (if any) as one line on standard
-// error, and ends the program with the status.
+// Restores the terminal, prints message (if any) on standard error with a
+// line end after it, and ends the program with the status.
 [[noreturn]] void endProgram(int status, std::string_view message = {});
 
 }  // namespace platform

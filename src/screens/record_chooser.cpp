@@ -110,9 +110,10 @@ bool chooseRecord() {
 void deleteReminder() {
   screenTitle = "DELETING REMINDERS";
   if (!chooseRecord()) return;
+  const std::string deleted = store::records[selectedRecord];
   store::records[selectedRecord] = store::deletionMark;
   showProgressBox("Updating File . . .");
-  store::rewriteWithoutMarked(drawSlotProgress);
+  store::rewriteWithoutMarked(drawSlotProgress, deleted);
   showProgressBox("Updating File . . .");
   store::loadRecords(drawSlotProgress);
   playSuccessTones();

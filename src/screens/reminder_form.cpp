@@ -164,6 +164,7 @@ void runReminderForm() {
   setUpFields(adding);
   if (!editUntilAccepted()) return;
   buildRecord();
+  const std::string saving = store::records[selectedRecord];  // the sort may move it
   if (adding) {
     ++store::recordCount;
     sortByDate();
@@ -171,7 +172,7 @@ void runReminderForm() {
     sortByDate();
   }
   showProgressBox(adding ? "Saving Record . . ." : "Saving Changes . . .");
-  store::saveRecords(drawSlotProgress);
+  store::saveRecords(drawSlotProgress, saving);
   playSuccessTones();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/exit_status.h"
 #include "platform/platform.h"
 #include "store/record_table.h"
+#include "text/printable.h"
 
 namespace store {
 
@@ -72,9 +73,10 @@ ParsedFile damaged(int line, std::string problem) {
 }
 
 [[noreturn]] void endWithFileFailure(const char* doing, const platform::FileError& e,
-                                     const std::string& name = dataFileName) {
-  platform::endProgram(platform::Exit::fileFailure,
-                       std::string("kalendrix: cannot ") + doing + " " + name + ": " + e.what());
+                                     const std::string& name = dataFileName,
+                                     const std::string& more = {}) {
+  platform::endProgram(platform::Exit::fileFailure, std::string("kalendrix: cannot ") + doing +
+                                                        " " + name + ": " + e.what() + more);
 }
 
 std::string readFile(const std::string& name) {
@@ -92,12 +94,23 @@ std::string readFile(const std::string& name) {
                                                         parsed.problem + "; " + outcome);
 }
 
+// The lines that follow the failure's report; empty when nothing is at stake.
+std::string unsavedNote(std::string_view saving, std::string_view deleted) {
+  if (!saving.empty())
+    return "\nkalendrix: this reminder was not saved; type it in again:\n" + describeRecord(saving);
+  if (!deleted.empty())
+    return std::string("\nkalendrix: this reminder was not deleted and is still in ") +
+           dataFileName + ":\n" + describeRecord(deleted);
+  return {};
+}
+
 // Every save keeps the version it replaces, for --undo.
-void writeFile(const std::string& bytes) {
+void writeFile(const std::string& bytes, std::string_view saving = {},
+               std::string_view deleted = {}) {
   try {
     platform::replaceWholeFile(dataFileName, bytes, true);
   } catch (const platform::FileError& e) {
-    endWithFileFailure("write", e);
+    endWithFileFailure("write", e, dataFileName, unsavedNote(saving, deleted));
   }
 }
 
@@ -116,6 +129,14 @@ std::string recordProblem(std::string_view r) {
   if (!allDigits(leadDaysText(r))) return "a record must end in three lead-day digits";
   if (holdsControlCharacter(r)) return "a record holds a control character";
   return {};
+}
+
+std::string describeRecord(std::string_view r) {
+  std::string date = std::string(storedMonth(r)) + "/" + std::string(storedDay(r)) + "/" +
+                     std::string(storedYear(r));
+  return "  Date (MM/DD/YYYY): " + date + "\n  Event: " + text::printableAscii(eventText(r)) +
+         "\n  Type: " + text::printableAscii(std::string(1, typeCode(r))) +
+         "\n  Advance Days Notice (0-999): " + std::to_string(leadDays(r));
 }
 
 namespace {
@@ -231,19 +252,19 @@ int restorePreviousVersion() {
   return static_cast<int>(parsed.records.size());
 }
 
-void saveRecords(const Progress& progress) {
+void saveRecords(const Progress& progress, std::string_view saving) {
   std::vector<std::string_view> all;
   for (int i = 1; i <= recordCount; ++i) all.push_back(records[i]);
-  writeFile(formatDataFile(all));
+  writeFile(formatDataFile(all), saving);
   if (progress)
     for (int i = 1; i <= recordCount; ++i) progress(i, recordCount);
 }
 
-void rewriteWithoutMarked(const Progress& progress) {
+void rewriteWithoutMarked(const Progress& progress, std::string_view deleted) {
   std::vector<std::string_view> kept;
   for (int i = 1; i <= recordCount; ++i)
     if (records[i] != deletionMark) kept.push_back(records[i]);
-  writeFile(formatDataFile(kept));
+  writeFile(formatDataFile(kept), {}, deleted);
   if (progress)
     for (int i = 1; i <= recordCount; ++i) progress(i, recordCount);
   // One record carries the mark, so this is the count lowered by one.

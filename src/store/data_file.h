@@ -29,10 +29,13 @@ void loadRecords(const Progress& progress = {});
 // Loads the file when there is one; a missing file is an empty table.
 // Creates nothing.
 void loadExistingRecords();
-void saveRecords(const Progress& progress = {});
+// A write that fails ends the program; the reminder it was to save (saving)
+// or to take out (deleted) is then printed too, so that nothing typed is
+// lost without a trace.
+void saveRecords(const Progress& progress = {}, std::string_view saving = {});
 // Writes every record but the one holding the deletion mark, then lowers
 // the record count by one.
-void rewriteWithoutMarked(const Progress& progress = {});
+void rewriteWithoutMarked(const Progress& progress = {}, std::string_view deleted = {});
 
 // Puts back the version of the data file that the last save replaced (kept
 // by every save as platform::previousVersionName), exactly as it was; the
@@ -59,5 +62,7 @@ ParsedFile parseDataFile(std::string_view bytes);
 std::string formatDataFile(const std::vector<std::string_view>& records);
 // Why a text is not a valid record, or empty when it is one.
 std::string recordProblem(std::string_view record);
+// A record as the form's fields show it, one indented line each.
+std::string describeRecord(std::string_view record);
 
 }  // namespace store

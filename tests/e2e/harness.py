@@ -22,10 +22,16 @@ _serial = itertools.count()
 
 # ANSI colour number -> PC palette number (PC 1 blue is ANSI 4, and so on).
 _PC_OF_ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
+# PC palette number -> the 256-colour index the program gives it on a
+# terminal with 256 colours (tmux's own has them).
+_INDEX_OF_PC = [16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231]
 
 
-def ansi_of_pc(pc):
-    """ANSI colour number of a PC colour 0-15 on a 16+ colour terminal."""
+def ansi_of_pc(pc, colours=256):
+    """The colour number the program sends for a PC colour 0-15 on a
+    terminal of that many colours (16 or more)."""
+    if colours >= 256:
+        return _INDEX_OF_PC[pc]
     base = _PC_OF_ANSI.index(pc & 7)
     return base + 8 if pc >= 8 else base
 
@@ -47,14 +53,17 @@ class Cell:
             return _PC_OF_ANSI[self.fg] + (8 if self.bold else 0)
         if self.fg < 16:
             return _PC_OF_ANSI[self.fg - 8] + 8
-        return None
+        return _INDEX_OF_PC.index(self.fg) if self.fg in _INDEX_OF_PC else None
 
     @property
     def pc_bg(self):
         """The PC background (0-7); the default counts as 0."""
         if self.bg is None:
             return 0
-        return _PC_OF_ANSI[self.bg & 7] if self.bg < 16 else None
+        if self.bg < 16:
+            return _PC_OF_ANSI[self.bg & 7]
+        pc = _INDEX_OF_PC.index(self.bg) if self.bg in _INDEX_OF_PC else None
+        return pc if pc is not None and pc < 8 else None
 
 
 _SGR = re.compile(r"\x1b\[([0-9;:]*)m")
@@ -113,10 +122,16 @@ class _Pen:
         return Cell(ch, self.fg, self.bg, self.bold, self.blink)
 
 
+# The terminal's line-drawing set (ACS), which capture-pane shows as its
+# letters between SO and SI, as the glyphs they draw.
+_ACS = dict(zip("qxlkmjtuwvna0fgyz{~", "─│┌┐└┘├┤┬┴┼▒█°±≤≥π·"))
+
+
 def parse_capture(text, width, height):
     """Cells (rows of Cell) from `capture-pane -p -e -N` output."""
     pen = _Pen()
     rows = []
+    acs = False
     for line in text.split("\n")[:height]:
         row = []
         pos = 0
@@ -130,7 +145,11 @@ def parse_capture(text, width, height):
                 m = _OTHER_ESCAPE.match(line, pos)
                 pos = m.end() if m else pos + 1
                 continue
-            row.append(pen.cell(line[pos]))
+            if line[pos] in "\x0e\x0f":
+                acs = line[pos] == "\x0e"
+                pos += 1
+                continue
+            row.append(pen.cell(_ACS.get(line[pos], line[pos]) if acs else line[pos]))
             pos += 1
         row += [Cell() for _ in range(width - len(row))]
         rows.append(row[:width])

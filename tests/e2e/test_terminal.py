@@ -18,6 +18,7 @@ import harness  # noqa: E402
 
 PROGRAM = None
 MENU_READY = "Reminders on File"
+FORM_READY = "Press ƒ10 to EXIT and SAVE"
 RESTORED = {"alternate_on": 0, "cursor_flag": 1, "keypad_cursor_flag": 0, "keypad_flag": 0,
             "insert_flag": 0, "wrap_flag": 1, "mouse_any_flag": 0}
 
@@ -58,7 +59,7 @@ class TerminalTest(unittest.TestCase):
             cell = s.cell(row, column)
             self.assertEqual((cell.pc_fg, cell.pc_bg, cell.blink), (pc_fg, pc_bg, False),
                              "cell %d,%d %r" % (row, column, cell))
-        # Bright colours come as 90-97 on tmux's 256-colour terminal.
+        # Colours come as the PC palette's 256-colour indexes on tmux's terminal.
         self.assertEqual(s.cell(25, 1).fg, harness.ansi_of_pc(14))
         self.assertEqual(s.text(2, 4, 77), "▒" * 74)
         self.assertFalse(s.cursor[0], "the menu's key wait hides the cursor")
@@ -113,6 +114,65 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(s.cell(26, 1).bg, None)
         t.send("q")
         self.assertEqual(t.wait_exit(), 0)
+
+    def test_the_size_message_says_how_to_leave_and_esc_or_q_leaves(self):
+        for key in ("Escape", "q"):
+            with self.subTest(key=key), harness.Terminal([PROGRAM], self.dir) as t:
+                t.start()
+                t.wait_for(MENU_READY)
+                t.send("1")
+                t.wait_for(FORM_READY)
+                t.resize(60, 20)
+                s = t.wait_for("needs a terminal")
+                self.assertIn("or press Q or ESC to leave",
+                              " ".join(line.strip() for line in s.lines()))
+                t.send(key)
+                self.assertEqual(t.wait_exit(), 0)
+                self.assertEqual(t.modes(), RESTORED)
+
+    def test_a_terminal_without_cursor_addressing_is_refused(self):
+        t = self.terminal(env={"TERM": "dumb"}).start()
+        self.assertEqual(t.wait_exit(), 1)
+        s = t.wait_stable()
+        self.assertIsNotNone(s.find("kalendrix: cannot use the terminal (TERM=dumb)"), s.dump())
+
+    def test_control_characters_of_term_never_reach_the_terminal(self):
+        evil = "export TERM=\"$(printf 'x\\033]2;owned\\007\\033[31mred')\""
+        t = self.terminal(preamble=evil).start()
+        self.assertEqual(t.wait_exit(), 1)
+        s = t.wait_stable()
+        line = "kalendrix: cannot use the terminal (TERM=x?]2;owned??[31mred)"
+        self.assertIsNotNone(s.find(line), s.dump())
+        row, column = s.find(line)
+        self.assertIsNone(s.cell(row, column + len(line) - 1).fg)
+        title = t.tmux("display-message", "-p", "-t", "main", "#{pane_title}").strip()
+        self.assertNotEqual(title, "owned")
+
+    def test_without_utf_8_the_help_arrows_have_ascii_stand_ins(self):
+        t = self.terminal(env={"LANG": "C"}).start()
+        t.wait_for(MENU_READY)
+        t.send("F1")
+        t.wait_for("Help:")
+        t.type("K")
+        s = t.wait_for("Working WITHIN a Field")
+        for line in ["──>       Move to Next Character to the Right",
+                     "<──       Move to Next Character to the LEFT",
+                     " v        Next Field", " ^        Previous Field"]:
+            self.assertIsNotNone(s.find(line), s.dump())
+
+    def test_256_colours_show_the_pc_palette_and_fewer_fall_back_to_ansi(self):
+        # The status line: yellow on brown, 256-colour indexes 227 on 130.
+        for term, fg, bg, bold in [("tmux-256color", 227, 130, False), ("tmux", 3, 3, True)]:
+            with self.subTest(term=term), \
+                    harness.Terminal([PROGRAM], self.dir, env={"TERM": term}) as t:
+                t.start()
+                t.wait_for(MENU_READY)
+                s = t.wait_stable()
+                cell = s.cell(25, 10)
+                self.assertEqual((cell.fg, cell.bg, cell.bold), (fg, bg, bold))
+                self.assertEqual((cell.pc_fg, cell.pc_bg), (14, 6))
+                t.send("q")
+                self.assertEqual(t.wait_exit(), 0)
 
     def test_ending_signals_restore_the_terminal_and_leave_the_data_file(self):
         for sig, how in [(signal.SIGINT, "C-c"), (signal.SIGTERM, "kill"),

@@ -4,7 +4,8 @@ read-only reminder.dat (as an unprivileged user, since root ignores
 permission bits). The write is the start-up update's, the creation of a
 missing file, the save of an added reminder, or the rewrite of a delete;
 for the last two the place turns unwritable while the menu shows. Each time
-the program says what failed in plain words, puts the terminal back, ends
+the program says what failed in plain words (and which reminder was not
+saved or not deleted), puts the terminal back, ends
 with a non-zero status, and reminder.dat holds what it held, with no
 temporary file left beside it."""
 
@@ -158,6 +159,16 @@ JOURNEYS = [
     ("adding a reminder", CURRENT, False, ADD),
     ("deleting a reminder", CURRENT, False, DELETE),
 ]
+# What the report says about the reminder the failed write would have lost
+# (or kept), so that it can be typed again.
+RESCUED = {
+    "adding a reminder": "kalendrix: this reminder was not saved; type it in again: "
+                         "Date (MM/DD/YYYY): 06/15/2074 Event: Dentist Type: O "
+                         "Advance Days Notice (0-999): 30",
+    "deleting a reminder": "kalendrix: this reminder was not deleted and is still in "
+                           "reminder.dat: Date (MM/DD/YYYY): 03/01/2074 Event: Pay rent "
+                           "Type: O Advance Days Notice (0-999): 0",
+}
 
 
 def run(directory, prefix, unwritable, at_start, keys):
@@ -189,6 +200,8 @@ def check(name, place, reason, journey, failures):
         problems.append("status %d" % status)
     if "cannot write reminder.dat: %s" % reason not in text:
         problems.append("no plain report: %r" % text)
+    if what in RESCUED and RESCUED[what] not in text:
+        problems.append("the reminder is not in the report: %r" % text)
     if modes != RESTORED:
         problems.append("terminal left as %s" % modes)
     if after[1] != before[1]:

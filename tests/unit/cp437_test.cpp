@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,23 @@ TEST(Cp437Text, EveryByteAmongOthersGivesItsOwnCodePoint) {
     const std::string one(1, static_cast<char>(b));
     const std::string expected = b < 0x80 ? one : text::cp437ToUtf8(one);
     EXPECT_EQ(text::cp437TextToUtf8("<" + one + ">"), "<" + expected + ">") << b;
+  }
+}
+
+constexpr std::array<char32_t, 256> pythonCp437 =
+#include "cp437_python.inc"
+    ;
+
+// Bytes 0-31 and 127 are control characters to the codec; the table gives
+// the glyphs a PC shows for them instead.
+bool controlByte(int b) { return b < 32 || b == 127; }
+
+TEST(Cp437, TheTableAgreesWithPythonsCodecOnEveryByteButTheControlGlyphs) {
+  for (int b = 0; b < 256; ++b) {
+    if (controlByte(b))
+      EXPECT_EQ(pythonCp437[b], static_cast<char32_t>(b)) << b;
+    else
+      EXPECT_EQ(text::cp437ToUnicode[b], pythonCp437[b]) << "byte " << b;
   }
 }
 

@@ -156,6 +156,7 @@ TEST_F(DataFileTest, DamagedFileEndsWithStatusTwoNamingTheLineAndIsLeftAlone) {
       {"unknown type", "1\r\n\"19970315AC005\"\r\n", 2, "type"},
       {"lower-case type", "1\r\n\"19970315Ao005\"\r\n", 2, "type"},
       {"lead not digits", "1\r\n\"19970315AO0x5\"\r\n", 2, "lead-day"},
+      {"lead starts with no digit", "1\r\n\"19970315AOx05\"\r\n", 2, "lead-day"},
       {"second record bad", "2\r\n\"19970315AO005\"\r\n\"19970315AO05\"\r\n", 3, "13 to 52"},
       {"escape sequences in a record", "1\r\n\"19970315\x1b]0;owned\x07\x1b[2JAO005\"\r\n", 2,
        "control character"},
@@ -225,6 +226,25 @@ TEST_F(DataFileTest, UnreadableOrUnwritableFileEndsWithStatusThreeAndReason) {
   EXPECT_EQ(ended.status, 3);
   EXPECT_NE(ended.message.find("No space left on device"), std::string::npos);
   EXPECT_EQ(file(), "0\r\n");
+}
+
+struct DescribedCase {
+  std::string record, date, event, type, lead;
+};
+
+TEST_F(DataFileTest, ARecordIsDescribedAsTheFormShowsItWithNothingButPrintableAscii) {
+  const std::vector<DescribedCase> cases = {
+      {"19970315Pay taxesA005", "03/15/1997", "Pay taxes", "A", "5"},
+      {"20751231* Unspecified Event * 000", "12/31/2075", "* Unspecified Event *", " ", "0"},
+      // Bytes 128-255 pass the loader but are no text for a terminal.
+      {"19970315\x9b"
+       "2J\xffO999",
+       "03/15/1997", "?2J?", "O", "999"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(store::describeRecord(c.record), "  Date (MM/DD/YYYY): " + c.date +
+                                                   "\n  Event: " + c.event + "\n  Type: " + c.type +
+                                                   "\n  Advance Days Notice (0-999): " + c.lead);
 }
 
 struct UndoCase {

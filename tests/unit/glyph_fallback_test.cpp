@@ -25,6 +25,7 @@ TEST(GlyphFallback, TheProgramsGlyphsHaveStandIns) {
       {"╡"_cp, 'u', '?'}, {"╞"_cp, 't', '?'}, {"╦"_cp, 'w', '?'}, {"│"_cp, 'x', '?'},
       {"▒"_cp, 'a', '?'}, {"█"_cp, '0', '?'}, {"▌"_cp, '0', '?'}, {"▐"_cp, '0', '?'},
       {"ƒ"_cp, 0, 'f'},   {"A"_cp, 0, 'A'},   {" "_cp, 0, ' '},   {"é"_cp, 0, '?'},
+      {"►"_cp, 0, '>'},   {"◄"_cp, 0, '<'},   {"↑"_cp, 0, '^'},   {"↓"_cp, 0, 'v'},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(c.glyph.size(), 1u);

@@ -147,12 +147,16 @@ struct ScanCase {
 
 TEST(KeyMap, EscapeScannerFindsWhereASequenceEnds) {
   const std::vector<ScanCase> cases = {
-      {"[Aq", 2, EscapeScan::complete},      {"OPq", 2, EscapeScan::complete},
-      {"[1;5Aq", 5, EscapeScan::complete},   {"[15~q", 4, EscapeScan::complete},
-      {"[[Aq", 3, EscapeScan::complete},     {"xq", 1, EscapeScan::complete},
-      {"\x1b[A", 1, EscapeScan::loneEscape}, {"[", 1, EscapeScan::incomplete},
-      {"[1;", 3, EscapeScan::incomplete},    {"O", 1, EscapeScan::incomplete},
-      {"[200~", 5, EscapeScan::complete},    {"[\x7f", 2, EscapeScan::complete},
+      {"[Aq", 2, EscapeScan::complete},         {"OPq", 2, EscapeScan::complete},
+      {"[1;5Aq", 5, EscapeScan::complete},      {"[15~q", 4, EscapeScan::complete},
+      {"[[Aq", 3, EscapeScan::complete},        {"xq", 1, EscapeScan::complete},
+      {"\x1b[A", 1, EscapeScan::loneEscape},    {"[", 1, EscapeScan::incomplete},
+      {"[1;", 3, EscapeScan::incomplete},       {"O", 1, EscapeScan::incomplete},
+      {"[200~", 5, EscapeScan::complete},       {"[\x7f", 2, EscapeScan::complete},
+      {"[M **q", 5, EscapeScan::complete},      {"[M\x1b[A", 5, EscapeScan::complete},
+      {"[<0;1;2Mq", 8, EscapeScan::complete},   {"]0;t\x07q", 5, EscapeScan::complete},
+      {"P1$r\x1b\\q", 6, EscapeScan::complete}, {"_x\x1b[q", 4, EscapeScan::complete},
+      {"]0;title", 8, EscapeScan::incomplete},
   };
   for (const auto& c : cases) {
     Scanned s = scan(c.bytes);
@@ -161,10 +165,12 @@ TEST(KeyMap, EscapeScannerFindsWhereASequenceEnds) {
   }
 }
 
-TEST(KeyMap, EscapeScannerGivesUpOnEndlessParameters) {
-  Scanned s = scan("[" + std::string(100, '1'));
+TEST(KeyMap, EscapeScannerWaitsForTheEndOfALongSequence) {
+  const std::string parameters(2000, '1');
+  EXPECT_EQ(scan("[" + parameters).result, EscapeScan::incomplete);
+  Scanned s = scan("[" + parameters + "qa");
   EXPECT_EQ(s.result, EscapeScan::complete);
-  EXPECT_LE(s.consumed, 32u);
+  EXPECT_EQ(s.consumed, parameters.size() + 2);
 }
 
 }  // namespace

@@ -281,4 +281,15 @@ TEST_F(DeleteTest, FailedRewriteEndsTheProgramAndKeepsEveryRecordOnFile) {
   EXPECT_EQ(file(), before);
 }
 
+TEST_F(DeleteTest, FailedRewriteNamesTheReminderThatStaysOnFile) {
+  startWith(numberedTable(3));
+  mem::state().failReplaceNumber = 1;
+  push({"2", keys::f10});
+  EXPECT_EQ(endingMessage([] { deleteReminder(); }),
+            "kalendrix: cannot write reminder.dat: No space left on device\n"
+            "kalendrix: this reminder was not deleted and is still in reminder.dat:\n"
+            "  Date (MM/DD/YYYY): 01/02/1997\n  Event: Event 2\n  Type: W\n"
+            "  Advance Days Notice (0-999): 2");
+}
+
 }  // namespace

@@ -383,6 +383,48 @@ TEST_F(ReminderFormTest, FailedSaveEndsTheProgramAndKeepsTheOldFile) {
   EXPECT_EQ(file(), before);
 }
 
+TEST_F(ReminderFormTest, FailedSaveReportsTheReminderSoItCanBeTypedAgain) {
+  struct Case {
+    const char* name;
+    Keys keys;
+    bool adding;
+    std::string shown;
+  };
+  // Both reminders move in the sort, away from the slot the form filled.
+  const Case cases[] = {
+      {"adding",
+       {keys::tab, keys::tab, keys::tab, "V", "e", "t", keys::f10},
+       true,
+       "  Date (MM/DD/YYYY): 03/01/1997\n  Event: Vet\n  Type: O\n"
+       "  Advance Days Notice (0-999): 30"},
+      {"editing",
+       {"0", "3", "0", "2", keys::f10},
+       false,
+       "  Date (MM/DD/YYYY): 03/02/1997\n  Event: Dentist at nine\n  Type: O\n"
+       "  Advance Days Notice (0-999): 30"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mem::reset();
+    startWith({taxes, dentist});
+    mem::state().failReplaceNumber = 1;
+    std::string message;
+    if (c.adding) {
+      push(c.keys);
+      message = endingMessage([] { addReminder(); });
+    } else {
+      mem::typeText("2");
+      mem::pushKey(keys::f10);
+      push(c.keys);
+      message = endingMessage([] { editReminder(); });
+    }
+    EXPECT_EQ(message,
+              "kalendrix: cannot write reminder.dat: No space left on device\n"
+              "kalendrix: this reminder was not saved; type it in again:\n" +
+                  c.shown);
+  }
+}
+
 TEST_F(ReminderFormTest, BuildRecordNormalisesTheFieldTexts) {
   struct Case {
     std::array<std::string, 7> texts;

@@ -69,6 +69,18 @@ class ProgramTest : public ::testing::Test {
     return -2;
   }
 
+  // The message f ended the program with; empty when it did not end it.
+  template <class F>
+  static std::string endingMessage(F&& f) {
+    try {
+      f();
+    } catch (const mem::ProgramEnded& e) {
+      return e.message;
+    } catch (const mem::KeysExhausted&) {
+    }
+    return {};
+  }
+
   static std::string& file() { return mem::state().files["reminder.dat"]; }
 
   // A table that is also on file, as between commands.

@@ -67,8 +67,14 @@ char acsLetterFor(unsigned char c) {
 char asciiFor(unsigned char c) {
   if (c >= 32 && c < 127) return static_cast<char>(c);
   if (c == 0 || c == 0xFF) return ' ';
-  if (c == 0x9F) return 'f';  // ƒ, the F of the function keys
-  return '?';
+  switch (c) {
+    case 0x9F: return 'f';  // ƒ, the F of the function keys
+    case 0x10: return '>';  // ► ◄ ↑ ↓, the arrows of the help
+    case 0x11: return '<';
+    case 0x18: return '^';
+    case 0x19: return 'v';
+    default: return '?';
+  }
 }
 
 }  // namespace platform

@@ -83,18 +83,36 @@ std::string keyFromCapabilityName(std::string_view name) {
   return (entry ? entry->second : keys::unknownExtended).text();
 }
 
+namespace {
+
+// ESC P (DCS), ESC ] (OSC), ESC X (SOS), ESC ^ (PM) and ESC _ (APC) open a
+// string that runs to BEL or to ESC and one more byte (ESC \ ends it).
+bool opensControlString(char c) {
+  return std::string_view("P]X^_").find(c) != std::string_view::npos;
+}
+
+EscapeScan scanControlString(std::string_view s) {
+  if (s.back() == '\x07' || (s.size() >= 3 && s[s.size() - 2] == '\x1b'))
+    return EscapeScan::complete;
+  return EscapeScan::incomplete;
+}
+
+}  // namespace
+
 EscapeScan scanEscapeSequence(std::string_view s) {
-  constexpr std::size_t longest = 32;  // beyond this it is noise, not a key
   if (s.empty()) return EscapeScan::incomplete;
   char first = s[0];
   if (s.size() == 1) {
     if (first == keys::escape.code) return EscapeScan::loneEscape;
-    return (first == '[' || first == 'O') ? EscapeScan::incomplete : EscapeScan::complete;
+    bool opens = first == '[' || first == 'O' || opensControlString(first);
+    return opens ? EscapeScan::incomplete : EscapeScan::complete;
   }
-  auto last = static_cast<unsigned char>(s.back());
-  if (s.size() >= longest) return EscapeScan::complete;
   if (first == 'O') return EscapeScan::complete;
+  if (opensControlString(first)) return scanControlString(s);
   if (s == "[[") return EscapeScan::incomplete;  // Linux console F1-F5: ESC [ [ A..E
+  // An X10 mouse report: three bytes of any value follow ESC [ M.
+  if (s.starts_with("[M")) return s.size() < 5 ? EscapeScan::incomplete : EscapeScan::complete;
+  auto last = static_cast<unsigned char>(s.back());
   bool parameterOrIntermediate = last >= 0x20 && last <= 0x3F;
   return parameterOrIntermediate ? EscapeScan::incomplete : EscapeScan::complete;
 }

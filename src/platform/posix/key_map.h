@@ -32,7 +32,9 @@ std::string keyFromCursesCode(int code);
 // ("kcbt2" on the Linux console). Anything else is keys::unknownExtended.
 std::string keyFromCapabilityName(std::string_view name);
 
-// Bytes that followed an ESC, collected one at a time.
+// Bytes that followed an ESC, collected one at a time. However long a
+// sequence runs, only its first byte, its opening and its last two bytes
+// decide the answer, so a caller may drop bytes from its middle.
 enum class EscapeScan {
   incomplete,  // read another byte
   complete,    // the sequence is whole: keyFromEscapeSequence names it

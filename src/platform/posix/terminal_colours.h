@@ -1,12 +1,13 @@
-// How a PC colour pair shows on a terminal: ANSI colour numbers, bold for the
-// bright foregrounds where the terminal has only 8 colours, and the terminal's
-// own default colours standing for light grey on black. Pure; no curses here.
+// How a PC colour pair shows on a terminal: the PC palette itself where the
+// terminal has 256 colours, ANSI colour numbers elsewhere, with bold for the
+// bright foregrounds where it has only 8, and the terminal's own default
+// colours standing for light grey on black. Pure; no curses here.
 #pragma once
 
 namespace platform {
 
 struct TerminalLook {
-  int foreground;  // ANSI colour number; -1 is the terminal's default
+  int foreground;  // the terminal's colour number; -1 is its default
   int background;
   bool bold;
   bool blink;

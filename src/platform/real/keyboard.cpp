@@ -1,11 +1,16 @@
 // The key wait: curses input turned into keys in the program's form.
+#include "platform/real/keyboard.h"
+
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/posix/key_decoder.h"
 #include "platform/posix/key_map.h"
 #include "platform/real/curses_api.h"
 #include "platform/real/terminal.h"
+#include "platform/real/terminfo.h"
 
 namespace platform {
 
@@ -22,45 +27,67 @@ static_assert(k::down == KEY_DOWN && k::up == KEY_UP && k::left == KEY_LEFT &&
 
 // Long enough to notice a signal or a resize soon, short enough to cost nothing.
 constexpr int pollMs = 100;
-// The rest of an escape sequence follows its ESC at once; curses has already
-// waited its ESC delay for the first byte.
-constexpr int sequenceGapMs = 10;
+// About what a terminal's input buffer holds: one collection never runs on
+// for long, however fast the input comes.
+constexpr int mostEventsCollected = 4096;
 
-// The key an ESC begins: ESC itself, or whatever sequence follows it.
-std::string keyAfterEscape() {
-  std::string after;
-  for (;;) {
-    std::wint_t ch = 0;
-    int kind = real::readInput(ch, after.empty() ? 0 : sequenceGapMs);
-    if (kind == ERR) return after.empty() ? keys::escape : keys::unknownExtended;
-    if (kind == KEY_CODE_YES) {  // ESC before a key curses knows: Alt and such
-      if (ch == KEY_RESIZE) real::redrawAll();
-      return keys::unknownExtended;
-    }
-    after += ch < 0x80 ? static_cast<char>(ch) : '\xff';
-    switch (scanEscapeSequence(after)) {
-      case EscapeScan::incomplete: continue;
-      case EscapeScan::complete: return keyFromEscapeSequence(after);
-      case EscapeScan::loneEscape: real::pushBackCharacter(ch); return keys::escape;
-    }
-  }
+struct Input {
+  KeyDecoder decoder;
+  TypeAhead typeAhead;
+};
+
+Input& input() {
+  static Input in{
+      KeyDecoder(real::capability("kmous").ends_with("[<") ? MouseReport::sgr : MouseReport::x10),
+      {}};
+  return in;
 }
 
-// The key of one input event; empty when it was no key press.
-std::string keyOf(int kind, std::wint_t ch) {
-  if (kind == KEY_CODE_YES) {
-    if (ch == KEY_RESIZE) {
-      real::redrawAll();
-      return {};
-    }
-    if (ch > KEY_MAX) {
-      const char* name = keyname(static_cast<int>(ch));
-      return keyFromCapabilityName(name ? name : "");
-    }
-    return keyFromCursesCode(static_cast<int>(ch));
+KeyDecoder::Millis nowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string keyOfCode(std::wint_t code) {
+  if (code > KEY_MAX) {
+    const char* name = keyname(static_cast<int>(code));
+    return keyFromCapabilityName(name ? name : "");
   }
-  if (ch == static_cast<std::wint_t>(keys::escape.code)) return keyAfterEscape();
-  return keyFromCharacter(static_cast<char32_t>(ch));
+  return keyFromCursesCode(static_cast<int>(code));
+}
+
+// Reads one input event, waiting up to timeoutMs, and hands it to the
+// decoder; false when none came.
+bool feedOne(int timeoutMs) {
+  std::wint_t ch = 0;
+  int kind = real::readInput(ch, timeoutMs);
+  KeyDecoder& decoder = input().decoder;
+  if (kind == ERR) {
+    decoder.quiet(nowMs());
+    return false;
+  }
+  if (kind != KEY_CODE_YES)
+    decoder.character(static_cast<char32_t>(ch), nowMs());
+  else if (ch == KEY_RESIZE)
+    real::redrawAll();
+  else if (ch == KEY_MOUSE)
+    decoder.mouse(nowMs());
+  else
+    decoder.key(keyOfCode(ch), nowMs());
+  return true;
+}
+
+std::optional<std::string> readyKey() {
+  Input& in = input();
+  if (!in.typeAhead.empty()) return in.typeAhead.take();
+  if (in.decoder.hasKey()) return in.decoder.takeKey();
+  return std::nullopt;
+}
+
+// Keys typed while the size message shows act on nothing the user can see,
+// except the two that the message offers for leaving.
+void leaveOnQuitKey(const std::string& key) {
+  if (key == keys::escape.text() || key == "q" || key == "Q") endProgram(0);
 }
 
 // A wait that ends at once, time after time, means the input has ended
@@ -86,19 +113,29 @@ std::string readKey() {
   EndOfInputWatch watch;
   for (;;) {
     real::serviceSignals();
-    real::drawNow();
-    std::wint_t ch = 0;
-    watch.started();
-    int kind = real::readInput(ch, pollMs);
-    if (kind == ERR) {
-      if (watch.inputEnded()) real::endForLostInput();
+    if (auto key = readyKey()) {
+      if (!real::screenTooSmall()) return *key;
+      leaveOnQuitKey(*key);
       continue;
     }
-    std::string key = keyOf(kind, ch);
-    // Keys typed while the size message shows act on nothing the user can see.
-    if (key.empty() || real::screenTooSmall()) continue;
-    return key;
+    real::drawNow();
+    int patience = input().decoder.patience(nowMs());
+    watch.started();
+    bool came = feedOne(patience < 0 ? pollMs : patience);
+    if (!came && patience < 0 && watch.inputEnded()) real::endForLostInput();
   }
 }
+
+namespace real {
+
+void collectTypeAhead() {
+  if (!terminalStarted()) return;
+  Input& in = input();
+  for (int n = 0; n < mostEventsCollected && feedOne(0); ++n)
+    while (in.decoder.hasKey()) in.typeAhead.offer(in.decoder.takeKey());
+  while (in.decoder.hasKey()) in.typeAhead.offer(in.decoder.takeKey());
+}
+
+}  // namespace real
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/posix/sound_choice.h"
 #include "platform/posix/tone_synth.h"
+#include "platform/real/keyboard.h"
 #include "platform/real/sound_device.h"
 #include "platform/real/terminal.h"
 
@@ -31,9 +32,10 @@ void ringBellFor(std::span<const Tone> pattern) {
 void playTones(std::span<const Tone> pattern) {
   if (pattern.empty() || soundMode() == SoundMode::off) return;
   real::drawNow();
-  if (soundMode() == SoundMode::tones && real::playOnSoundDevice(synthesisePattern(pattern)))
-    return;
-  ringBellFor(pattern);
+  if (soundMode() != SoundMode::tones || !real::playOnSoundDevice(synthesisePattern(pattern)))
+    ringBellFor(pattern);
+  // What was typed while the tone sounded waits in the type-ahead.
+  real::collectTypeAhead();
 }
 
 }  // namespace platform

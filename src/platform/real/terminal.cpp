@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 #include <signal.h>
+#include <termios.h>
 
 #include <algorithm>
 #include <clocale>
@@ -22,6 +23,7 @@
 #include "platform/real/terminal_output.h"
 #include "platform/real/terminfo.h"
 #include "text/cp437.h"
+#include "text/printable.h"
 
 namespace platform::real {
 
@@ -126,7 +128,9 @@ void putChangedCells() {
 void drawSizeMessage() {
   auto& s = session();
   if (s.messageRows == LINES && s.messageColumns == COLS) return;
-  static const std::string message = "KALENDRIX needs a terminal of at least 80 columns by 25 rows";
+  static const std::string message =
+      "KALENDRIX needs a terminal of at least 80 columns by 25 rows. "
+      "Make this one larger, or press Q or ESC to leave.";
   werase(stdscr);
   wattrset(stdscr, A_NORMAL);
   int row = 0, column = 0;
@@ -208,9 +212,21 @@ void setUpCursorShapes() {
 
 [[noreturn]] void cannotStart() {
   const char* term = std::getenv("TERM");
-  std::fprintf(stderr, "kalendrix: cannot use the terminal (TERM=%s)\n", term ? term : "");
   session().undo.unwind();
+  std::fprintf(stderr, "kalendrix: cannot use the terminal (TERM=%s)\n",
+               text::printableAscii(term ? term : "").c_str());
   std::exit(exitStatus(Exit::unknownTerminal));
+}
+
+// Ctrl-S would hold back every frame until Ctrl-Q. Curses keeps the change
+// in the program mode it restores after a suspension; endwin puts the
+// shell's mode, flow control included, back.
+void turnOffFlowControl() {
+  termios modes;
+  int fd = fileno(stdout);
+  if (tcgetattr(fd, &modes) != 0) return;
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+  if (tcsetattr(fd, TCSANOW, &modes) == 0) def_prog_mode();
 }
 
 }  // namespace
@@ -236,6 +252,8 @@ void startTerminal() {
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (!screen) cannotStart();
   s.undo.add([] { leaveCurses(); });
+  // Without cursor addressing only the last row would ever show.
+  if (capability("cup").empty()) cannotStart();
   cbreak();
   noecho();
   nonl();
@@ -245,6 +263,7 @@ void startTerminal() {
   idlok(stdscr, FALSE);
   leaveok(stdscr, FALSE);
   set_escdelay(escapeDelayMs);
+  turnOffFlowControl();
   setUpColours();
   setUpCursorShapes();
   s.lastDraw = Clock::now();  // the first frame waits for the first pause
@@ -325,8 +344,6 @@ int readInput(std::wint_t& ch, int timeoutMs) {
   wtimeout(stdscr, timeoutMs);
   return wget_wch(stdscr, &ch);
 }
-
-void pushBackCharacter(std::wint_t ch) { unget_wch(static_cast<wchar_t>(ch)); }
 
 void endForLostInput() {
   leaveTerminal(false);

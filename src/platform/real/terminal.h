@@ -37,7 +37,6 @@ void ringBell();
 // One input event from curses: OK with a character, KEY_CODE_YES with a key
 // code, or ERR when nothing came within timeoutMs.
 int readInput(std::wint_t& ch, int timeoutMs);
-void pushBackCharacter(std::wint_t ch);
 
 // The keyboard is gone: puts the terminal back, says so on standard error
 // and ends as a hang-up does (status 129).
