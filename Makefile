@@ -54,9 +54,11 @@ fuzz: deps
 # does not. It installs no package: the build needs the run set.
 install: program
 	DESTDIR='$(DESTDIR)' cmake --install $(PROGRAM_BUILD) --prefix '$(PREFIX)'
-	cp $(PROGRAM_BUILD)/install_manifest.txt $(PROGRAM_BUILD)/installed-files.txt
+	DESTDIR='$(DESTDIR)' awk '{ print ENVIRON["DESTDIR"] $$0 }' \
+	  $(PROGRAM_BUILD)/install_manifest.txt > $(PROGRAM_BUILD)/installed-files.txt
 
-# Removes the files that the last make install put in place, nothing else.
+# Removes the files that the last make install put in place (under its
+# DESTDIR), nothing else.
 uninstall:
 	cmake -DMANIFEST=$(PROGRAM_BUILD)/installed-files.txt -P cmake/Uninstall.cmake
 
