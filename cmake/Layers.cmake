@@ -91,4 +91,10 @@ kalendrix_layer(screens DEPENDS help)
 kalendrix_layer(lists DEPENDS screens)
 # What the command line does besides the full-screen run: no screens.
 kalendrix_layer(cli DEPENDS dates)
-kalendrix_layer(shell DEPENDS lists cli)
+# iCalendar export and import: no screens either. libical is called through
+# a table filled at the first import (interop/ical_library.h): only its
+# headers at build time.
+kalendrix_layer(interop DEPENDS dates)
+find_path(LIBICAL_INCLUDE_DIR libical/ical.h REQUIRED DOC "libical headers (libical-dev)")
+target_include_directories(kalendrix_interop PUBLIC ${LIBICAL_INCLUDE_DIR})
+kalendrix_layer(shell DEPENDS lists cli interop)

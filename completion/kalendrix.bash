@@ -25,8 +25,8 @@ _kalendrix()
     $split && return
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-f --file --due --notify --days --force --undo
-            -h --help -V --version' -- "$cur"))
+        COMPREPLY=($(compgen -W '-f --file --due --notify --days --force
+            --export-ics --import-ics --undo -h --help -V --version' -- "$cur"))
         return
     fi
     # The commands for scripts take no word; check mode's is read in any case.

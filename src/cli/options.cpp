@@ -24,20 +24,22 @@ enum OptionId {
   daysOption,
   notifyOption,
   forceOption,
-  undoOption
+  undoOption,
+  exportOption,
+  importOption
 };
 
 struct OptionHelp {
   platform::OptionSpec spec;
-  const char* valueName;  // shown after "=" in the usage; null for a flag
+  const char* valueName;  // shown after the name in the usage; null for a flag
   const char* help;
 };
 
 // The one list of options: the parser, the usage text and the checks below
 // all read it.
-constexpr std::array<OptionHelp, 8> optionTable = {{
+constexpr std::array<OptionHelp, 10> optionTable = {{
     {{"file", 'f', true, fileOption},
-     "PATH",
+     "=PATH",
      "the data file (default: $KALENDRIX_FILE, else\nreminder.dat in the current directory)"},
     {{"due", 0, false, dueOption}, nullptr, "print the due reminders, one per line, and exit"},
     {{"notify", 0, false, notifyOption},
@@ -45,7 +47,7 @@ constexpr std::array<OptionHelp, 8> optionTable = {{
      "show the due reminders as one desktop notification\n(the same list once a day); without a "
      "notification\nservice, print them as --due does"},
     {{"days", 0, true, daysOption},
-     "N",
+     "=N",
      "with --due or --notify: every reminder due within N\ndays (0 to 999), in place of each one's "
      "own lead days"},
     {{"force", 0, false, forceOption}, nullptr, "with --notify: show it even when shown today"},
@@ -54,6 +56,12 @@ constexpr std::array<OptionHelp, 8> optionTable = {{
      "put back the data file as it was before its last\n"
      "save (kept as FILE.prev); a second --undo brings\n"
      "back the version it replaced"},
+    {{"export-ics", 0, false, exportOption, true},
+     " [FILE]",
+     "write the reminders as an iCalendar file (standard\noutput without FILE or with -) and exit"},
+    {{"import-ics", 0, true, importOption},
+     " FILE",
+     "add the events of an iCalendar file (- for standard\ninput) to the reminders and exit"},
     {{"help", 'h', false, helpOption}, nullptr, "show this help and exit"},
     {{"version", 'V', false, versionOption}, nullptr, "show the version and exit"},
 }};
@@ -87,7 +95,7 @@ std::string joined(const std::vector<std::string>& words) {
 // The output for scripts that an option asks for; one at a time.
 std::string choose(Options& o, Command command) {
   if (o.command != Command::fullScreen && o.command != command)
-    return "--due, --notify and --undo go one at a time";
+    return "--due, --notify, --undo, --export-ics and --import-ics go one at a time";
   o.command = command;
   return {};
 }
@@ -108,12 +116,30 @@ std::string take(Options& o, int id, const std::string& value, bool& help, bool&
     case notifyOption: return choose(o, Command::notify);
     case forceOption: o.force = true; break;
     case undoOption: return choose(o, Command::undo);
+    case exportOption: o.calendar = value; return choose(o, Command::exportIcs);
+    case importOption: o.calendar = value; return choose(o, Command::importIcs);
     case daysOption:
       o.days = dayCount(value);
       if (!o.days) return "--days takes a whole number of days from 0 to 999, not '" + value + "'";
       break;
   }
   return {};
+}
+
+// "--export-ics FILE" as well as "--export-ics=FILE"; the other commands
+// for scripts take no words.
+bool isCalendarCommand(Command c) { return c == Command::exportIcs || c == Command::importIcs; }
+
+Options withWords(Options o, std::vector<std::string> words) {
+  if (o.command == Command::exportIcs && o.calendar.empty() && words.size() == 1) {
+    o.calendar = words.front();
+    words.clear();
+  }
+  if (isCalendarCommand(o.command) && !words.empty())
+    return refused("unexpected argument '" + words.front() + "' after --" +
+                   (o.command == Command::exportIcs ? "export-ics FILE" : "import-ics FILE"));
+  o.words = joined(words);
+  return o;
 }
 
 // The words in lines of at most width columns, every line but the first
@@ -176,11 +202,11 @@ Options parseOptions(int argc, char** argv) {
     return refused("--days goes with --due or --notify");
   else if (o.force && o.command != Command::notify)
     return refused("--force goes with --notify");
-  else if (o.command != Command::fullScreen && !parsed.words.empty())
+  else if (!isCalendarCommand(o.command) && o.command != Command::fullScreen &&
+           !parsed.words.empty())
     return refused("unexpected argument '" + parsed.words.front() + "' after " +
                    optionOf(o.command));
-  o.words = joined(parsed.words);
-  return o;
+  return withWords(std::move(o), parsed.words);
 }
 
 std::string chosenDataFile(const Options& options) {
@@ -203,14 +229,22 @@ std::string usageText() {
       "  kalendrix --notify   the same as one desktop notification, for a daily timer\n"
       "                       or cron job (see the manual page)\n"
       "  kalendrix --undo     the data file as it was before its last save\n"
+      "  kalendrix --export-ics [FILE]\n"
+      "                       the reminders as iCalendar, for a phone or a shared\n"
+      "                       calendar (Google, Apple, Outlook, Thunderbird)\n"
+      "  kalendrix --import-ics FILE\n"
+      "                       the events of an iCalendar file as reminders; each\n"
+      "                       event that cannot be kept exactly is named on\n"
+      "                       standard error and left out\n"
       "\n"
       "Options:\n";
   for (const auto& o : optionTable) {
     std::string left =
         o.spec.shortName ? std::string("  -") + o.spec.shortName + ", --" : std::string("      --");
     left += o.spec.name;
-    if (o.valueName) left += std::string("=") + o.valueName;
-    left.resize(std::max<std::size_t>(left.size() + 2, 22), ' ');
+    if (o.valueName) left += o.valueName;
+    // A long option starts its help on the next line.
+    left += left.size() + 2 > 22 ? "\n" + std::string(22, ' ') : std::string(22 - left.size(), ' ');
     text += left;
     for (char c : std::string_view(o.help))
       text += c == '\n' ? "\n" + std::string(22, ' ') : std::string(1, c);

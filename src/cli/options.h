@@ -7,7 +7,17 @@
 
 namespace cli {
 
-enum class Command { fullScreen, help, version, due, notify, undo, usageError };
+enum class Command {
+  fullScreen,
+  help,
+  version,
+  due,
+  notify,
+  undo,
+  exportIcs,
+  importIcs,
+  usageError
+};
 
 struct Options {
   Command command = Command::fullScreen;
@@ -17,6 +27,7 @@ struct Options {
   std::optional<std::string> dataFile;  // --file
   std::optional<int> days;              // --days
   bool force = false;                   // --force
+  std::string calendar;                 // --export-ics, --import-ics: the file, "-" or ""
   std::string error;                    // for usageError: what was wrong
 };
 

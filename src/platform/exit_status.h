@@ -39,16 +39,20 @@ inline constexpr std::array<ExitStatus, 11> exitStatuses{{
      "printed at least one reminder; --notify found at least one due (shown, printed, or shown "
      "already today)"},
     {Exit::nothingDue, 1, "--due or --notify found no reminder due"},
-    {Exit::eventsSkipped, 1, "--import-ics skipped some of the file's events"},
+    {Exit::eventsSkipped, 1,
+     "--import-ics skipped some of the file's events, or found no room for them all (then it "
+     "added none)"},
     {Exit::unknownTerminal, 1, "the terminal named by TERM is unknown"},
     {Exit::damagedFile, 2,
      "the data file is damaged (the message names the line and what is wrong)"},
     {Exit::noTerminal, 2, "the menu was started without a terminal"},
     {Exit::unknownOption, 2, "an unknown option or a bad value"},
-    {Exit::notICalendar, 2, "the file given to --import-ics is not iCalendar at all"},
+    {Exit::notICalendar, 2,
+     "the file given to --import-ics is not iCalendar at all, or is incomplete"},
     {Exit::fileFailure, 3,
-     "the data file could not be read, created or written (the message gives the system's "
-     "reason), is no regular file, is larger than 1,000 reminders make it, or is reached "
+     "the data file, or the file given to --export-ics or --import-ics, could not be read, "
+     "created or written (the message gives the system's reason); the data file is no regular "
+     "file, is larger than 1,000 reminders make it, or is reached "
      "through another user's link in a shared directory; --undo found no earlier version"},
     {Exit::inUse, 4,
      "another kalendrix is already running on the same reminders, or their lock file cannot "

@@ -3,6 +3,7 @@
 // in-memory one for tests. Nothing outside src/platform/ talks to the system.
 #pragma once
 
+#include <functional>
 #include <cstddef>
 #include <span>
 #include <stdexcept>
@@ -88,6 +89,8 @@ struct OptionSpec {
   char shortName;        // 0 when it has none
   bool takesValue;
   int id;                // what parseArguments reports for it
+  // With takesValue false: a value may follow after "=" ("--name=value").
+  bool valueOptional = false;
 };
 struct ParsedArguments {
   std::vector<std::pair<int, std::string>> options;  // id and value, in order
@@ -121,6 +124,9 @@ void replaceWholeFile(const std::string& name, std::string_view bytes, bool keep
 std::string previousVersionName(const std::string& name);
 // Removes the temporary files an interrupted replace of the file left behind.
 void removeStaleTemporaryFiles(const std::string& name);
+// A file the user names (the calendar to import), or standard input for
+// "-", whole. More than limit bytes is refused. Throws FileError.
+std::string readUserInput(const std::string& path, std::size_t limit);
 // Why a data file cannot live at this path (it names a directory, its
 // directory does not exist); empty when it can. Creates nothing.
 std::string dataFilePathProblem(const std::string& name);
@@ -132,6 +138,16 @@ std::string absolutePath(const std::string& name);
 // files: not a real directory, another user's, open to others for writing,
 // or inside a directory that others may change.
 void makePrivateDirectory(const std::string& path);
+
+// ---- shared libraries, loaded when first needed ----------------------------------
+
+struct LibraryError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+// The address of the function name in the shared library soname, loaded at
+// its first use and kept for the run. Throws LibraryError when either is
+// missing.
+void* libraryFunction(const char* soname, const char* name);
 
 // ---- sharing the reminders between runs ---------------------------------------
 
@@ -159,6 +175,11 @@ void openMissingStandardStreams();
 bool hasTerminal();
 // Writes the bytes to standard output unchanged. Throws FileError.
 void writeStandardOutput(std::string_view bytes);
+// Writes the bytes to standard error unchanged; a failure is ignored.
+void writeStandardError(std::string_view bytes);
+// Runs work with standard error sent nowhere, for a library that prints
+// warnings of its own there (libical's parser does).
+void withQuietStandardError(const std::function<void()>& work);
 
 // ---- printer ------------------------------------------------------------------
 

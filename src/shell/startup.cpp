@@ -8,6 +8,7 @@
 #include "cli/undo.h"
 #include "dates/calendar.h"
 #include "dates/recurrence.h"
+#include "interop/calendar_commands.h"
 #include "lists/print_list.h"
 #include "lists/show_list.h"
 #include "platform/exit_status.h"
@@ -114,6 +115,8 @@ void runProgram(const cli::Options& options) {
   useDataFile(options);
   dates::fillCalendarTables();
   if (options.command == cli::Command::due) cli::runDueList(options.days);
+  if (options.command == cli::Command::exportIcs) interop::runExport(options.calendar);
+  if (options.command == cli::Command::importIcs) interop::runImport(options.calendar);
   if (options.command == cli::Command::notify) cli::runNotify(options.days, options.force);
   if (options.command == cli::Command::undo) cli::runUndo();
   runFullScreen(options.words);

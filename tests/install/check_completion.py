@@ -38,6 +38,10 @@ CASES = [
     ("kalendrix --file=b", {"b.ics"}),
     ("kalendrix -f s", {"sub"}),
     ("kalendrix -f a.dat ", {"CHECK"}),
+    ("kalendrix --import-ics ", ALL_FILES),
+    ("kalendrix --import-ics=b", {"b.ics"}),
+    ("kalendrix --export-ics b", {"b.ics"}),
+    ("kalendrix --ex", {"--export-ics"}),
     ("kalendrix --due --days ", set()),
 ]
 

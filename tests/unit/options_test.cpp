@@ -138,3 +138,46 @@ TEST(Options, UsageNamesEveryOptionAndVersionNamesTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CalendarCase {
+  std::vector<std::string> args;
+  Command command;
+  std::string calendar;
+  std::string error;  // a part of the message, for usage errors
+};
+
+TEST(Options, CalendarCommandsTakeTheirFile) {
+  const CalendarCase cases[] = {
+      {{"--export-ics"}, Command::exportIcs, "", ""},
+      {{"--export-ics", "-"}, Command::exportIcs, "-", ""},
+      {{"--export-ics", "out.ics"}, Command::exportIcs, "out.ics", ""},
+      {{"--export-ics=out.ics", "-f", "r.dat"}, Command::exportIcs, "out.ics", ""},
+      {{"--import-ics", "in.ics"}, Command::importIcs, "in.ics", ""},
+      {{"--import-ics=-"}, Command::importIcs, "-", ""},
+      {{"--import-ics"}, Command::usageError, "", "'--import-ics' needs a value"},
+      {{"--import-ics", "a", "b"}, Command::usageError, "", "unexpected argument 'b'"},
+      {{"--export-ics", "a", "b"}, Command::usageError, "", "unexpected argument 'a'"},
+      {{"--export-ics=a", "b"}, Command::usageError, "", "unexpected argument 'b'"},
+      {{"--export-ics", "--due"}, Command::usageError, "", "one at a time"},
+      {{"--import-ics", "a", "--export-ics"}, Command::usageError, "", "one at a time"},
+      {{"--export-ics", "--days", "3"}, Command::usageError, "", "--days goes with --due"},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += "[" + a + "]";
+    SCOPED_TRACE(shown);
+    const cli::Options o = parse(c.args);
+    EXPECT_EQ(o.command, c.command);
+    if (c.command == Command::usageError)
+      EXPECT_NE(o.error.find(c.error), std::string::npos) << o.error;
+    else
+      EXPECT_EQ(o.calendar, c.calendar);
+  }
+  const std::string usage = cli::usageText();
+  for (const char* name : {"--export-ics [FILE]", "--import-ics FILE"})
+    EXPECT_NE(usage.find(name), std::string::npos) << name;
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "platform/memory/memory_platform.h"
 
+#include "platform/posix/shared_library.h"
 #include "text/cp437.h"
 
 namespace platform::mem {
@@ -97,6 +98,17 @@ void replaceWholeFile(const std::string& name, std::string_view bytes, bool keep
 }
 std::string previousVersionName(const std::string& name) { return name + ".prev"; }
 
+std::string readUserInput(const std::string& path, std::size_t limit) {
+  if (path != "-") return readWholeFile(path, limit);
+  if (state().standardInput.size() > limit) throw FileError("it is too large");
+  return state().standardInput;
+}
+
+// The real loader: the importer's tests run against the real libical.
+void* libraryFunction(const char* soname, const char* name) {
+  return loadLibraryFunction(soname, name);
+}
+
 // The map never has leftovers; the count shows when start-up tidies.
 void removeStaleTemporaryFiles(const std::string&) { ++state().staleRemovals; }
 
@@ -154,6 +166,8 @@ void unlockDataFile() { state().lockHeld = false; }
 void openMissingStandardStreams() {}
 bool hasTerminal() { return state().terminal; }
 void writeStandardOutput(std::string_view bytes) { state().standardOutput += bytes; }
+void writeStandardError(std::string_view bytes) { state().standardError += bytes; }
+void withQuietStandardError(const std::function<void()>& work) { work(); }
 
 void openPrintJob() {
   auto& s = state();

@@ -50,6 +50,8 @@ struct State {
   int staleRemovals = 0;  // calls of removeStaleTemporaryFiles
   bool terminal = true;   // standard input and output are a terminal
   std::string standardOutput;
+  std::string standardError;
+  std::string standardInput;  // what readUserInput gives for "-"
   std::map<std::string, std::string> environment;
   // Why a data file cannot live at a path (dataFilePathProblem); none when absent.
   std::map<std::string, std::string> pathProblems;

@@ -36,11 +36,15 @@ std::string shortOptionString(std::span<const OptionSpec> options) {
   return s;
 }
 
+int argumentKind(const OptionSpec& o) {
+  if (o.takesValue) return required_argument;
+  return o.valueOptional ? optional_argument : no_argument;
+}
+
 std::vector<option> longOptionTable(std::span<const OptionSpec> options) {
   std::vector<option> table;
   for (const auto& o : options)
-    table.push_back(
-        {o.name, o.takesValue ? required_argument : no_argument, nullptr, longBase + o.id});
+    table.push_back({o.name, argumentKind(o), nullptr, longBase + o.id});
   table.push_back({nullptr, 0, nullptr, 0});
   return table;
 }
@@ -76,7 +80,8 @@ ParsedArguments parseArguments(int argc, char** argv, std::span<const OptionSpec
     const OptionSpec* spec =
         c >= longBase ? findById(options, c - longBase) : findByShort(options, c);
     if (!spec) continue;
-    parsed.options.emplace_back(spec->id, spec->takesValue && optarg ? optarg : "");
+    parsed.options.emplace_back(spec->id,
+                                (spec->takesValue || spec->valueOptional) && optarg ? optarg : "");
   }
   for (int i = optind; i < argc; ++i) parsed.words.emplace_back(argv[i]);
   return parsed;

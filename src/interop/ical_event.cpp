@@ -1,0 +1,129 @@
+#include "interop/ical_event.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include "interop/event_text.h"
+#include "interop/ical_library.h"
+#include "interop/ical_time.h"
+#include "interop/rule_type.h"
+
+namespace interop {
+
+namespace {
+
+constexpr long secondsPerDay = 24 * 60 * 60;
+constexpr int firstYear = 1901, lastYear = 2075;
+
+bool has(icalcomponent* c, icalproperty_kind kind) {
+  return ical().icalcomponent_count_properties(c, kind) > 0;
+}
+
+// The type an export marked because no rule can carry it: X or blank.
+char markedType(icalcomponent* event) {
+  for (icalproperty* p = ical().icalcomponent_get_first_property(event, ICAL_X_PROPERTY); p;
+       p = ical().icalcomponent_get_next_property(event, ICAL_X_PROPERTY)) {
+    const char* name = ical().icalproperty_get_x_name(p);
+    if (!name || std::string_view(name) != "X-KALENDRIX-TYPE") continue;
+    const char* value = ical().icalproperty_get_value_as_string(p);
+    if (value && std::string_view(value) == "X") return 'X';
+    if (value && std::string_view(value) == "BLANK") return ' ';
+  }
+  return 'O';
+}
+
+std::string_view exceptionReason(icalcomponent* event) {
+  if (ical().icalcomponent_count_properties(event, ICAL_RRULE_PROPERTY) > 1)
+    return "it has more than one recurrence rule";
+  if (has(event, ICAL_EXDATE_PROPERTY) || has(event, ICAL_EXRULE_PROPERTY))
+    return "it has exceptions (EXDATE or EXRULE)";
+  if (has(event, ICAL_RDATE_PROPERTY)) return "it has dates besides its rule (RDATE)";
+  return {};
+}
+
+// The type and the day field to keep, or why the rule cannot be kept.
+RuleType typeOfEvent(icalcomponent* event, const icaltimetype& start, dates::DateValue day,
+                     dates::DateValue today) {
+  icalproperty* rrule = ical().icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
+  if (!rrule) {
+    if (day < today) return {0, 0, "it happened once and has passed"};
+    return {markedType(event), dates::dayOf(day), ""};
+  }
+  const icalrecurrencetype rule = ical().icalproperty_get_rrule(rrule);
+  if (rule.count > 0) return {0, 0, "its rule ends after " + std::to_string(rule.count) + " times"};
+  if (!ical().icaltime_is_null_time(rule.until)) return {0, 0, "its rule ends on a date (UNTIL)"};
+  return typeOfRule(rule, start);
+}
+
+std::string recordText(dates::DateValue day, const RuleType& t, const std::string& event,
+                       int lead) {
+  char head[16], tail[8];
+  std::snprintf(head, sizeof head, "%04d%02d%02d", dates::yearOf(day), dates::monthOf(day),
+                t.storedDay);
+  std::snprintf(tail, sizeof tail, "%c%03d", t.type, lead);
+  return head + event + tail;
+}
+
+// Seconds from the start to the trigger: negative before the start.
+long triggerOffset(icalcomponent* event, icalproperty* trigger) {
+  const icaltriggertype t = ical().icalproperty_get_trigger(trigger);
+  const icaltimetype start = ical().icalcomponent_get_dtstart(event);
+  if (!ical().icaltime_is_null_time(t.time)) return secondsOf(t.time) - secondsOf(start);
+  long offset = ical().icaldurationtype_as_int(t.duration);
+  icalparameter* related = ical().icalproperty_get_first_parameter(trigger, ICAL_RELATED_PARAMETER);
+  if (related && ical().icalparameter_get_related(related) == ICAL_RELATED_END) {
+    const icaltimetype end = ical().icalcomponent_get_dtend(event);
+    if (!ical().icaltime_is_null_time(end))
+      offset += secondsOf(end) - secondsOf(start);
+    else if (start.is_date)
+      offset += secondsPerDay;  // an all-day event without an end lasts its day
+  }
+  return offset;
+}
+
+bool reminds(icalcomponent* alarm) {
+  icalproperty* action = ical().icalcomponent_get_first_property(alarm, ICAL_ACTION_PROPERTY);
+  if (!action) return false;
+  const icalproperty_action a = ical().icalproperty_get_action(action);
+  return a == ICAL_ACTION_DISPLAY || a == ICAL_ACTION_AUDIO;
+}
+
+}  // namespace
+
+int leadDaysOfAlarms(icalcomponent* event) {
+  long earliest = 0;  // seconds before the start
+  for (icalcomponent* a = ical().icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT); a;
+       a = ical().icalcomponent_get_next_component(event, ICAL_VALARM_COMPONENT)) {
+    icalproperty* trigger = ical().icalcomponent_get_first_property(a, ICAL_TRIGGER_PROPERTY);
+    if (reminds(a) && trigger) earliest = std::max(earliest, -triggerOffset(event, trigger));
+  }
+  const long days = (earliest + secondsPerDay - 1) / secondsPerDay;
+  return static_cast<int>(std::min(days, 999L));
+}
+
+EventRecord recordOfEvent(icalcomponent* event, dates::DateValue today) {
+  const char* summary = ical().icalcomponent_get_summary(event);
+  EventRecord out;
+  out.name = eventFromSummary(summary ? summary : "");
+  auto skip = [&out](std::string_view why) {
+    out.reason = why;
+    return out;
+  };
+  if (ical().icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED)
+    return skip("it is cancelled");
+  if (!has(event, ICAL_DTSTART_PROPERTY)) return skip("it has no start date");
+  const icaltimetype start = ical().icalcomponent_get_dtstart(event);
+  if (ical().icaltime_is_null_time(start)) return skip("its start date cannot be read");
+  const dates::DateValue day = localDateOf(start);
+  out.date = isoDate(day);
+  if (dates::yearOf(day) < firstYear || dates::yearOf(day) > lastYear)
+    return skip("its date is outside the years 1901 to 2075");
+  if (auto why = exceptionReason(event); !why.empty()) return skip(why);
+  const RuleType type = typeOfEvent(event, start, day, today);
+  if (type.type == 0) return skip(type.reason);
+  out.record = recordText(day, type, out.name, leadDaysOfAlarms(event));
+  return out;
+}
+
+}  // namespace interop

@@ -1,0 +1,178 @@
+#include "interop/ics_export.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+
+#include "dates/calendar.h"
+#include "dates/recurrence.h"
+#include "store/record_table.h"
+#include "text/cp437.h"
+#include "text/number_format.h"
+
+namespace interop {
+
+namespace {
+
+constexpr std::string_view crlf = "\r\n";
+
+// Content lines longer than 75 octets go on in continuation lines that
+// start with a blank; a UTF-8 sequence is never split.
+std::string folded(std::string_view line) {
+  std::string out;
+  std::size_t room = 75;
+  while (line.size() > room) {
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+    out.append(line.substr(0, cut)).append(crlf).append(" ");
+    line.remove_prefix(cut);
+    room = 74;  // the blank takes one octet
+  }
+  return out.append(line).append(crlf);
+}
+
+// TEXT values escape the backslash, semicolon and comma (RFC 5545 3.3.11).
+std::string escaped(std::string_view utf8) {
+  std::string out;
+  for (char c : utf8) {
+    if (c == '\\' || c == ';' || c == ',') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+std::string compactDate(dates::DateValue v) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", dates::yearOf(v), dates::monthOf(v),
+                dates::dayOf(v));
+  return text;
+}
+
+// The date the program counts to: the clamped day, and a day the month
+// lacks (only a hand-made file has one) carried into the next month.
+dates::DateValue effectiveDate(std::string_view record) {
+  return dates::storedDateValue(dates::effectiveRecord(record));
+}
+
+int storedDay(std::string_view record) { return text::numericValue(record.substr(6, 2)); }
+int storedMonth(std::string_view record) { return text::numericValue(record.substr(4, 2)); }
+
+// "BYMONTHDAY=28,29,30;BYSETPOS=-1" for the 30th: the last of those days
+// the month has, so the 30th, or February's last day.
+std::string monthEnd(int day) {
+  std::string rule = ";BYMONTHDAY=28";
+  for (int d = 29; d <= day; ++d) rule += "," + std::to_string(d);
+  return rule + ";BYSETPOS=-1";
+}
+
+std::string monthly(int interval, std::string_view record) {
+  std::string rule = "FREQ=MONTHLY";
+  if (interval > 1) rule += ";INTERVAL=" + std::to_string(interval);
+  const int day = storedDay(record);
+  return day > 28 ? rule + monthEnd(day) : rule;
+}
+
+std::uint64_t fnv1a(std::string_view bytes) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return h;
+}
+
+// Where in its cycle a periodic record falls; the update keeps it.
+std::string cyclePlace(std::string_view record) {
+  const long days = static_cast<long>(effectiveDate(record));
+  switch (store::typeCode(record)) {
+    case 'D': return "";
+    case 'W': return std::to_string((days % 7 + 7) % 7);  // days before 1970 are negative
+    case 'B': return std::to_string((days % 14 + 14) % 14);
+    case 'M': return std::to_string(storedDay(record));
+    case 'Q':
+      return std::to_string(storedMonth(record) % 3) + "/" + std::to_string(storedDay(record));
+    case 'S':
+      return std::to_string(storedMonth(record) % 6) + "/" + std::to_string(storedDay(record));
+    case 'A': return std::string(record.substr(4, 4));
+    default: return std::string(store::storedDate(record));
+  }
+}
+
+std::string trigger(int leadDays) {
+  return leadDays == 0 ? "PT0S" : "-P" + std::to_string(leadDays) + "D";
+}
+
+// The type an import cannot read from a rule: X, and the blank type.
+std::string typeMark(char type) {
+  if (type == 'X') return "X";
+  if (type == ' ') return "BLANK";
+  return "";
+}
+
+struct EventLines {
+  std::string out;
+  void add(std::string_view name, std::string_view value) {
+    out += folded(std::string(name) + ":" + std::string(value));
+  }
+};
+
+void addEvent(EventLines& e, std::string_view record, const std::string& uid,
+              std::string_view stamp) {
+  const dates::DateValue start = effectiveDate(record);
+  const std::string summary = escaped(text::cp437TextToUtf8(store::eventText(record)));
+  e.add("BEGIN", "VEVENT");
+  e.add("UID", uid);
+  e.add("DTSTAMP", stamp);
+  e.add("DTSTART;VALUE=DATE", compactDate(start));
+  e.add("DTEND;VALUE=DATE", compactDate(start + 1));
+  e.add("SUMMARY", summary);
+  if (auto rule = recurrenceRule(record); !rule.empty()) e.add("RRULE", rule);
+  if (auto mark = typeMark(store::typeCode(record)); !mark.empty()) e.add("X-KALENDRIX-TYPE", mark);
+  e.add("TRANSP", "TRANSPARENT");  // a reminder never makes anyone busy
+  e.add("BEGIN", "VALARM");
+  e.add("ACTION", "DISPLAY");
+  e.add("DESCRIPTION", summary);
+  e.add("TRIGGER", trigger(store::leadDays(record)));
+  e.add("END", "VALARM");
+  e.add("END", "VEVENT");
+}
+
+}  // namespace
+
+std::string recurrenceRule(std::string_view record) {
+  switch (store::typeCode(record)) {
+    case 'D': return "FREQ=DAILY";
+    case 'W': return "FREQ=WEEKLY";
+    case 'B': return "FREQ=WEEKLY;INTERVAL=2";
+    case 'M': return monthly(1, record);
+    case 'Q': return monthly(3, record);
+    case 'S': return monthly(6, record);
+    case 'A':
+      return record.substr(4, 4) == "0229" ? "FREQ=YEARLY;BYMONTH=2" + monthEnd(29) : "FREQ=YEARLY";
+    default: return "";
+  }
+}
+
+std::string uidStem(std::string_view record) {
+  const std::string key = std::string(store::eventText(record)) + '\n' + store::typeCode(record) +
+                          std::string(record.substr(record.size() - 3)) + '\n' + cyclePlace(record);
+  char text[20];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(fnv1a(key)));
+  return text;
+}
+
+std::string exportCalendar(const std::vector<std::string>& records, std::string_view today) {
+  EventLines e;
+  e.add("BEGIN", "VCALENDAR");
+  e.add("VERSION", "2.0");
+  e.add("PRODID", "-//KALENDRIX//KALENDRIX//EN");
+  e.add("CALSCALE", "GREGORIAN");
+  e.add("X-WR-CALNAME", "KALENDRIX");
+  const std::string stamp = std::string(today) + "T000000Z";
+  std::map<std::string, int> seen;  // the same reminder twice gets two UIDs
+  for (const auto& r : records) {
+    const std::string stem = uidStem(r);
+    addEvent(e, r, stem + "-" + std::to_string(++seen[stem]) + "@kalendrix", stamp);
+  }
+  e.add("END", "VCALENDAR");
+  return e.out;
+}
+
+}  // namespace interop

@@ -1,0 +1,25 @@
+// The record table as an iCalendar (RFC 5545) calendar, one all-day VEVENT
+// per reminder. The mapping, both ways, is in README.md ("iCalendar").
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace interop {
+
+// The calendar text of these records (as the start-up update leaves them),
+// with CRLF line ends and lines folded at 75 octets. today (YYYYMMDD) gives
+// DTSTAMP, midnight UTC of that day, so an export is the same all day long.
+std::string exportCalendar(const std::vector<std::string>& records, std::string_view today);
+
+// The RRULE value that gives the record's own dates; empty for O, X and a
+// blank type.
+std::string recurrenceRule(std::string_view record);
+
+// The UID stem of a record: a hash of what the start-up update never
+// changes (for a periodic reminder its event, type, lead days and where in
+// its cycle it falls; for a one-time one the whole record).
+std::string uidStem(std::string_view record);
+
+}  // namespace interop

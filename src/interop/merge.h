@@ -1,0 +1,25 @@
+// Imported records into the record table: brought forward as the table's
+// own records are, and only those the table does not hold already.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace interop {
+
+struct NewRecords {
+  std::vector<std::string> records;  // to add, brought forward
+  int alreadyThere = 0;              // imported records the table holds already
+};
+
+// Each imported record after the start-up update of today, compared count
+// for count with the table (brought forward beforehand): the same reminder
+// twice in the table and once in the calendar is already there, twice in
+// the calendar and once in the table is added once.
+NewRecords newRecords(const std::vector<std::string>& imported);
+
+// Adds them after the table's records and brings the table back into date
+// order.
+void addRecords(const std::vector<std::string>& records);
+
+}  // namespace interop

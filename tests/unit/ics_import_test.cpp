@@ -1,0 +1,314 @@
+#include "interop/ics_import.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "interop/event_text.h"
+#include "interop/ics_export.h"
+#include "test_support.h"
+
+namespace {
+
+using interop::importCalendar;
+
+// A calendar around the given VEVENT bodies, each line ended by CRLF.
+std::string calendarOf(const std::vector<std::string>& events) {
+  std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n";
+  for (const auto& e : events)
+    text += "BEGIN:VEVENT\r\nUID:" + std::to_string(text.size()) +
+            "\r\nDTSTAMP:20250101T000000Z\r\n" + e + "END:VEVENT\r\n";
+  return text + "END:VCALENDAR\r\n";
+}
+
+class IcsImport : public ProgramTest {
+ protected:
+  // Times are read in a fixed zone whatever the machine's.
+  void SetUp() override {
+    ProgramTest::SetUp();
+    mem::state().today = "03-01-2025";
+    setZone("UTC");
+  }
+  void TearDown() override { setZone(nullptr); }
+  static void setZone(const char* zone) {
+    if (zone)
+      setenv("TZ", zone, 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+};
+
+TEST_F(IcsImport, AnExportComesBackRecordForRecord) {
+  const std::vector<std::string> records = {
+      "20250301Daily pillsD000",
+      "20250302Weekly trash, bins; \\ too!W999",
+      "20250303Every other MondayB014",
+      "20250329On the 29thM001",
+      "20250330On the 30thM002",
+      "20250331On the 31stM003",
+      "20250431The 31st in AprilM003",
+      "20250531QuarterQ030",
+      "20250830Half yearS060",
+      "20250315Pay taxesA005",
+      "20250229Leap birthdayA010",
+      "20280229Leap birthday in a leap yearA010",
+      "20250401Once, keptO000",
+      "20250402Once, goesX007",
+      "20250403Blank type 000",
+      "20250404* Unspecified Event *O030",
+      "20250405" + std::string(40, '~') + "O000",
+      "20250406{|}^_`@#$%&'()*+-./:<=>?[]O000",
+  };
+  const interop::ImportResult r =
+      importCalendar(interop::exportCalendar(records, "20250301"), "20250301");
+  ASSERT_TRUE(r.isCalendar) << r.problem;
+  EXPECT_EQ(r.records, records);
+  EXPECT_TRUE(r.skipped.empty()) << r.skipped.front();
+}
+
+struct RuleCase {
+  std::string start;   // DTSTART value, with its parameters
+  std::string rule;    // RRULE value; empty for none
+  std::string record;  // the reminder, or empty when skipped
+  std::string reason;  // part of the report when skipped
+};
+
+TEST_F(IcsImport, TakesARuleOnlyWhereOneTypeGivesExactlyItsDates) {
+  const RuleCase cases[] = {
+      {";VALUE=DATE:20250310", "FREQ=DAILY", "20250310eD000", ""},
+      {";VALUE=DATE:20250310", "FREQ=DAILY;INTERVAL=7", "20250310eW000", ""},
+      {";VALUE=DATE:20250310", "FREQ=WEEKLY;BYDAY=MO", "20250310eW000", ""},
+      {";VALUE=DATE:20250310", "FREQ=WEEKLY;INTERVAL=2;WKST=SU", "20250310eB000", ""},
+      {";VALUE=DATE:20250310", "FREQ=DAILY;INTERVAL=14", "20250310eB000", ""},
+      {";VALUE=DATE:20250310", "FREQ=MONTHLY", "20250310eM000", ""},
+      {";VALUE=DATE:20250310", "FREQ=MONTHLY;BYMONTHDAY=10", "20250310eM000", ""},
+      {";VALUE=DATE:20250430", "FREQ=MONTHLY;BYMONTHDAY=-1", "20250431eM000", ""},
+      {";VALUE=DATE:20250228", "FREQ=MONTHLY;BYMONTHDAY=28,29,30;BYSETPOS=-1", "20250230eM000", ""},
+      {";VALUE=DATE:20250310", "FREQ=MONTHLY;INTERVAL=3", "20250310eQ000", ""},
+      {";VALUE=DATE:20250331", "FREQ=MONTHLY;INTERVAL=6;BYMONTHDAY=-1", "20250331eS000", ""},
+      {";VALUE=DATE:20250310", "FREQ=YEARLY", "20250310eA000", ""},
+      {";VALUE=DATE:20250310", "FREQ=MONTHLY;INTERVAL=12", "20250310eA000", ""},
+      {";VALUE=DATE:20250228", "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1", "20250229eA000", ""},
+      {":20250310T090000", "FREQ=WEEKLY", "20250310eW000", ""},
+      {";VALUE=DATE:20200310", "FREQ=WEEKLY", "20200310eW000", ""},  // brought forward later
+      // The 31st of every month that has one, and 29 February in leap years only.
+      {";VALUE=DATE:20250131", "FREQ=MONTHLY", "", "no reminder type repeats exactly"},
+      {";VALUE=DATE:20240229", "FREQ=YEARLY", "", "no reminder type repeats exactly"},
+      {";VALUE=DATE:20250311", "FREQ=MONTHLY;BYDAY=2TU", "", "weekdays"},
+      {";VALUE=DATE:20250310", "FREQ=WEEKLY;BYDAY=MO,WE", "", "weekdays"},
+      {";VALUE=DATE:20250310", "FREQ=WEEKLY;INTERVAL=3", "", "no reminder type"},
+      {";VALUE=DATE:20250310", "FREQ=YEARLY;BYMONTH=3,9", "", "months"},
+      {";VALUE=DATE:20250310", "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30", "", "months"},
+      {";VALUE=DATE:20250310", "FREQ=MONTHLY;BYMONTHDAY=10;BYSETPOS=2", "", "position"},
+      {";VALUE=DATE:20250310", "FREQ=HOURLY", "", "no reminder type"},
+      {":20250310T090000", "FREQ=DAILY;BYHOUR=9,17", "", "within a day"},
+      {";VALUE=DATE:20250310", "FREQ=WEEKLY;COUNT=4", "", "ends after 4 times"},
+      {";VALUE=DATE:20250310", "FREQ=WEEKLY;UNTIL=20251231", "", "UNTIL"},
+      {";VALUE=DATE:20250311", "FREQ=WEEKLY;BYDAY=MO", "", "no reminder type"},  // off its rule
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start + " " + c.rule);
+    const auto r = importCalendar(
+        calendarOf({"DTSTART" + c.start + "\r\nSUMMARY:e\r\nRRULE:" + c.rule + "\r\n"}),
+        "20250301");
+    ASSERT_TRUE(r.isCalendar) << r.problem;
+    if (c.record.empty()) {
+      ASSERT_EQ(r.skipped.size(), 1u);
+      EXPECT_NE(r.skipped[0].find(c.reason), std::string::npos) << r.skipped[0];
+      EXPECT_EQ(r.skipped[0].rfind("\"e\" (", 0), 0u) << r.skipped[0];
+    } else {
+      EXPECT_EQ(r.records, std::vector<std::string>{c.record});
+    }
+  }
+}
+
+struct DateCase {
+  const char* zone;
+  std::string start;
+  std::string date;  // the record's date
+};
+
+TEST_F(IcsImport, ATimeIsTakenOnTheLocalDateItFallsOn) {
+  const DateCase cases[] = {
+      {"UTC", ";VALUE=DATE:20250310", "20250310"},
+      {"Asia/Tokyo", ";VALUE=DATE:20250310", "20250310"},  // a date is the same everywhere
+      {"UTC", ":20250310T230000Z", "20250310"},
+      {"Asia/Tokyo", ":20250310T230000Z", "20250311"},
+      {"America/New_York", ":20250310T030000Z", "20250309"},
+      {"UTC", ";TZID=Pacific/Auckland:20250310T080000", "20250309"},
+      {"Europe/Berlin", ";TZID=America/Los_Angeles:20250310T180000", "20250311"},
+      {"Asia/Tokyo", ":20250310T230000", "20250310"},  // floating: local already
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + c.start);
+    setZone(c.zone);
+    const auto r =
+        importCalendar(calendarOf({"DTSTART" + c.start + "\r\nSUMMARY:e\r\n"}), "20250301");
+    EXPECT_EQ(r.records, std::vector<std::string>{c.date + "eO000"});
+  }
+}
+
+TEST_F(IcsImport, ReadsVTimezoneDefinitionsOfTheFile) {
+  setZone("UTC");
+  const std::string zone =
+      "BEGIN:VTIMEZONE\r\nTZID:Custom/Plus14\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+      "TZOFFSETFROM:+1400\r\nTZOFFSETTO:+1400\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+  std::string text = calendarOf({"DTSTART;TZID=Custom/Plus14:20250310T100000\r\nSUMMARY:e\r\n"});
+  text.insert(text.find("BEGIN:VEVENT"), zone);
+  EXPECT_EQ(importCalendar(text, "20250301").records, std::vector<std::string>{"20250309eO000"});
+}
+
+struct AlarmCase {
+  std::string alarms;  // VALARM components
+  int lead;
+};
+
+std::string alarm(const std::string& action, const std::string& trigger) {
+  return "BEGIN:VALARM\r\nACTION:" + action + "\r\nDESCRIPTION:x\r\nTRIGGER" + trigger +
+         "\r\nEND:VALARM\r\n";
+}
+
+TEST_F(IcsImport, LeadDaysComeFromTheEarliestAlarmBeforeTheStart) {
+  const AlarmCase cases[] = {
+      {"", 0},
+      {alarm("DISPLAY", ":-P5D"), 5},
+      {alarm("DISPLAY", ":-PT15M"), 1},
+      {alarm("DISPLAY", ":-P1DT1S"), 2},
+      {alarm("DISPLAY", ":-P2W"), 14},
+      {alarm("DISPLAY", ":PT0S"), 0},
+      {alarm("DISPLAY", ":PT9H"), 0},
+      {alarm("AUDIO", ":-P3D"), 3},
+      {alarm("EMAIL", ":-P3D"), 0},
+      {alarm("DISPLAY", ";RELATED=END:-P1D"), 0},
+      {alarm("DISPLAY", ";RELATED=END:-P3D"), 2},
+      {alarm("DISPLAY", ";VALUE=DATE-TIME:20250301T120000Z"), 9},
+      {alarm("DISPLAY", ":-P2000D"), 999},
+      {alarm("DISPLAY", ":-P2D") + alarm("DISPLAY", ":-P7D") + alarm("DISPLAY", ":-P1D"), 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.alarms);
+    const auto r = importCalendar(
+        calendarOf({"DTSTART;VALUE=DATE:20250310\r\nSUMMARY:e\r\n" + c.alarms}), "20250301");
+    ASSERT_EQ(r.records.size(), 1u);
+    EXPECT_EQ(store::leadDays(r.records[0]), c.lead);
+  }
+}
+
+struct SummaryCase {
+  std::string summary;  // UTF-8, as libical gives it
+  std::string event;
+};
+
+TEST_F(IcsImport, TheSummaryBecomesWhatTheEventFieldAccepts) {
+  const SummaryCase cases[] = {
+      {"Pay taxes", "Pay taxes"},
+      {"Caf\xC3\xA9 \xC3\xBC\x62\x65r Stra\xC3\x9F\x65", "Cafe uber Strasse"},
+      {"\xC5\x81\xC3\xB3\x64\xC5\xBA \xC3\x86\x62\x65l \xC5\x92uvre", "Lodz AEbel OEuvre"},
+      {"Say \"hi\" \xE2\x80\x9Cnow\xE2\x80\x9D \xE2\x80\x94 ok\xE2\x80\xA6",
+       "Say 'hi' 'now' - ok..."},
+      {"\xF0\x9F\x8E\x82 Birthday \xE6\x97\xA5", "? Birthday ?"},
+      {"e\xCC\x81te\xE2\x80\x8B", "ete"},  // a combining accent and a zero-width space
+      {"Tab\there\nnew line", "Tab here new line"},
+      {"Bell\x07 and escape\x1B[31m", "Bell? and escape?[31m"},
+      {"bad \xC3 byte \xFF", "bad ? byte ?"},
+      {"   blanks around   ", "blanks around"},
+      {"", "* Unspecified Event *"},
+      {"   ", "* Unspecified Event *"},
+      {std::string(45, 'x'), std::string(40, 'x')},
+      {std::string(39, 'x') + "  y", std::string(39, 'x')},
+      {std::string(38, 'x') + "\xC3\x86\xC3\x86", std::string(38, 'x') + "AE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.summary);
+    EXPECT_EQ(interop::eventFromSummary(c.summary), c.event);
+  }
+  // Through libical: escapes undone, folded lines joined, a huge text cut.
+  const auto r = importCalendar(
+      calendarOf({"DTSTART;VALUE=DATE:20250310\r\nSUMMARY:a\\, b\\; c\\\\ d\\nand\r\n  more" +
+                  std::string(1 << 20, 'z') + "\r\n"}),
+      "20250301");
+  ASSERT_EQ(r.records.size(), 1u);
+  EXPECT_EQ(store::eventText(r.records[0]), "a, b; c\\ d and more" + std::string(21, 'z'));
+}
+
+TEST_F(IcsImport, ReportsEveryEventItCannotKeepAndKeepsTheRest) {
+  const std::string text = calendarOf({
+      "DTSTART;VALUE=DATE:20250310\r\nSUMMARY:kept\r\n",
+      "DTSTART;VALUE=DATE:20250228\r\nSUMMARY:passed\r\n",
+      "DTSTART;VALUE=DATE:20250310\r\nSUMMARY:cancelled\r\nSTATUS:CANCELLED\r\n",
+      "SUMMARY:no start\r\n",
+      "DTSTART;VALUE=DATE:20760101\r\nSUMMARY:too late\r\n",
+      "DTSTART;VALUE=DATE:20250310\r\nSUMMARY:gaps\r\nRRULE:FREQ=WEEKLY\r\n"
+      "EXDATE;VALUE=DATE:20250317\r\n",
+      "DTSTART;VALUE=DATE:20250310\r\nSUMMARY:extra\r\nRRULE:FREQ=WEEKLY\r\n"
+      "RDATE;VALUE=DATE:20250312\r\n",
+      "DTSTART;VALUE=DATE:20250310\r\nSUMMARY:marked\r\nX-KALENDRIX-TYPE:X\r\n",
+  });
+  const auto r = importCalendar(text, "20250301");
+  EXPECT_EQ(r.records, (std::vector<std::string>{"20250310keptO000", "20250310markedX000"}));
+  const std::vector<std::string> reports = {
+      "\"passed\" (2025-02-28): it happened once and has passed",
+      "\"cancelled\": it is cancelled",
+      "\"no start\": it has no start date",
+      "\"too late\" (2076-01-01): its date is outside the years 1901 to 2075",
+      "\"gaps\" (2025-03-10): it has exceptions (EXDATE or EXRULE)",
+      "\"extra\" (2025-03-10): it has dates besides its rule (RDATE)",
+  };
+  EXPECT_EQ(r.skipped, reports);
+}
+
+TEST_F(IcsImport, AChangedDateSkipsTheWholeSeriesAndOtherComponentsAreNamed) {
+  std::string text = calendarOf({});
+  text.insert(text.find("END:VCALENDAR"),
+              "BEGIN:VEVENT\r\nUID:s\r\nDTSTART;VALUE=DATE:20250310\r\nSUMMARY:series\r\n"
+              "RRULE:FREQ=WEEKLY\r\nEND:VEVENT\r\n"
+              "BEGIN:VEVENT\r\nUID:s\r\nRECURRENCE-ID;VALUE=DATE:20250317\r\n"
+              "DTSTART;VALUE=DATE:20250318\r\nSUMMARY:series\r\nEND:VEVENT\r\n"
+              "BEGIN:VTODO\r\nUID:t\r\nSUMMARY:buy milk\r\nEND:VTODO\r\n"
+              "BEGIN:VJOURNAL\r\nUID:j\r\nSUMMARY:notes\r\nEND:VJOURNAL\r\n");
+  const auto r = importCalendar(text, "20250301");
+  EXPECT_TRUE(r.records.empty());
+  const std::vector<std::string> reports = {
+      "\"series\" (2025-03-10): one of its dates was changed or moved (RECURRENCE-ID)",
+      "\"series\" (2025-03-18): it changes one date of a repeating event",
+      "to-do \"buy milk\": only events become reminders",
+      "journal entry \"notes\": only events become reminders",
+  };
+  EXPECT_EQ(r.skipped, reports);
+}
+
+struct NotCalendarCase {
+  std::string text;
+  std::string problem;
+};
+
+TEST_F(IcsImport, TellsWhyATextIsNoCalendar) {
+  const std::string whole = calendarOf({"DTSTART;VALUE=DATE:20250310\r\nSUMMARY:e\r\n"});
+  const NotCalendarCase cases[] = {
+      {"", "does not begin with BEGIN:VCALENDAR"},
+      {"hello\r\n", "does not begin with BEGIN:VCALENDAR"},
+      {"BEGIN:VEVENT\r\nEND:VEVENT\r\n", "does not begin with BEGIN:VCALENDAR"},
+      {std::string("BEGIN:VCALENDAR\r\n\0\x01\x02", 20) + "END:VCALENDAR\r\n", "binary data"},
+      {whole.substr(0, whole.size() / 2), "incomplete"},
+      {whole.substr(0, whole.find("END:VEVENT")) + "END:VCALENDAR\r\n", "damaged or incomplete"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto r = importCalendar(c.text, "20250301");
+    EXPECT_FALSE(r.isCalendar);
+    EXPECT_NE(r.problem.find(c.problem), std::string::npos) << r.problem;
+  }
+  // Empty lines first, LF line ends, lower case, a byte-order mark: still a calendar.
+  std::string lf =
+      "\n\r\nbegin:vcalendar\nversion:2.0\nbegin:vevent\n"
+      "dtstart;value=date:20250310\nsummary:e\nend:vevent\nend:vcalendar\n";
+  EXPECT_EQ(importCalendar(lf, "20250301").records, std::vector<std::string>{"20250310eO000"});
+  EXPECT_EQ(importCalendar("\xEF\xBB\xBF" + whole, "20250301").records,
+            std::vector<std::string>{"20250310eO000"});
+}
+
+}  // namespace
