@@ -62,11 +62,14 @@ install: program
 uninstall:
 	cmake -DMANIFEST=$(PROGRAM_BUILD)/installed-files.txt -P cmake/Uninstall.cmake
 
-# The package, in $(DEB_BUILD). dpkg-shlibdeps, which works out its
-# Depends, comes with build-essential.
+# The package, in $(DEB_BUILD), built with Debian's own compiler and linker
+# flags (its hardening among them). dpkg-buildflags, and dpkg-shlibdeps,
+# which works out the Depends, come with build-essential.
 deb:
 	scripts/install-deps run
-	cmake -S . -B $(DEB_BUILD) $(PROGRAM_ONLY) -DKALENDRIX_LINK_ARCHIVES=OFF
+	cmake -S . -B $(DEB_BUILD) $(PROGRAM_ONLY) -DKALENDRIX_LINK_ARCHIVES=OFF \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
 	cmake --build $(DEB_BUILD) -j$(JOBS)
 	cd $(DEB_BUILD) && cpack -G DEB
 

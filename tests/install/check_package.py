@@ -163,11 +163,15 @@ def check_documents(root, package_version):
 
 
 def check_lintian(deb):
-    result = run(["lintian", "--tag-display-limit", "0", deb])
+    """No error, and the binary built with Debian's hardening flags; the
+    warnings and notes that remain."""
+    result = run(["lintian", "--display-info", "--tag-display-limit", "0", deb])
     tags = [line for line in result.stdout.splitlines() if re.match(r"[EWIPX]: ", line)]
     errors = [line for line in tags if line.startswith("E: ")]
     check(result.returncode == 0 and not errors, "lintian:\n" + result.stdout + result.stderr)
-    return [line for line in tags if line.startswith("W: ")]
+    unhardened = [t for t in tags if re.search(r"hardening-no-(fortify|relro|pie)", t)]
+    check(not unhardened, "built without Debian's flags:\n" + "\n".join(unhardened))
+    return [line for line in tags if not line.startswith("N: ")]
 
 
 def check_program(root):
@@ -205,7 +209,7 @@ def main():
     print("package %s %s: Depends %s (for %s); Recommends %s (for %s)" % (
         os.path.basename(deb), fields["Version"], fields.get("Depends"), " ".join(sorted(needed)),
         fields.get("Recommends"), " ".join(sorted(loaded))))
-    print("lintian: no error; warnings:\n  " + ("\n  ".join(warnings) or "none"))
+    print("lintian: no error; warnings and notes:\n  " + ("\n  ".join(warnings) or "none"))
 
 
 if __name__ == "__main__":
