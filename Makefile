@@ -33,7 +33,7 @@ program:
 run:
 	scripts/install-deps run
 	$(MAKE) program
-	./$(PROGRAM_BUILD)/kalendrix
+	$(PROGRAM_BUILD)/kalendrix
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
