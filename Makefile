@@ -1,23 +1,39 @@
 BUILD ?= build
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 ASAN_BUILD ?= $(BUILD)-asan
+# The program alone, without the tests, the fuzzer and the benchmarks: for
+# make run and make install; make deb builds its own, with the libraries
+# linked shared.
+PROGRAM_BUILD ?= $(BUILD)-program
+DEB_BUILD ?= $(BUILD)-deb
+PROGRAM_ONLY = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALENDRIX_TESTS=OFF -DKALENDRIX_BENCH=OFF -DKALENDRIX_FUZZ=OFF
 JOBS ?= $(shell nproc)
 # How long `make fuzz` runs the data-file fuzzer.
 FUZZ_SECONDS ?= 300
+# Where make install puts the files (DESTDIR, when set, is put in front of
+# every path, for staging).
+PREFIX ?= /usr/local
 
-.PHONY: all deps build run test fuzz install clean
+.PHONY: all deps build program run test fuzz install uninstall deb clean
 
 all: build
 
 deps:
-	scripts/install-deps
+	scripts/install-deps test
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j$(JOBS)
 
-run: build
-	./$(BUILD)/kalendrix
+# Installs nothing: its packages come from `scripts/install-deps run`.
+program:
+	cmake -S . -B $(PROGRAM_BUILD) $(PROGRAM_ONLY)
+	cmake --build $(PROGRAM_BUILD) -j$(JOBS)
+
+run:
+	scripts/install-deps run
+	$(MAKE) program
+	$(PROGRAM_BUILD)/kalendrix
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
@@ -34,9 +50,28 @@ fuzz: deps
 	  -print_final_stats=1 -dict=tests/fuzz/data_file.dict -artifact_prefix=$(BUILD)/fuzz/ \
 	  $(BUILD)/fuzz/found tests/fuzz/corpus
 
-# PREFIX=/usr installs there instead of /usr/local; DESTDIR stages the files.
-install: build
-	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+# Needs root for a system PREFIX such as the default; PREFIX=$$HOME/.local
+# does not. It installs no package: the build needs the run set.
+install: program
+	DESTDIR='$(DESTDIR)' cmake --install $(PROGRAM_BUILD) --prefix '$(PREFIX)'
+	DESTDIR='$(DESTDIR)' awk '{ print ENVIRON["DESTDIR"] $$0 }' \
+	  $(PROGRAM_BUILD)/install_manifest.txt > $(PROGRAM_BUILD)/installed-files.txt
+
+# Removes the files that the last make install put in place (under its
+# DESTDIR), nothing else.
+uninstall:
+	cmake -DMANIFEST=$(PROGRAM_BUILD)/installed-files.txt -P cmake/Uninstall.cmake
+
+# The package, in $(DEB_BUILD), built with Debian's own compiler and linker
+# flags (its hardening among them). dpkg-buildflags, and dpkg-shlibdeps,
+# which works out the Depends, come with build-essential.
+deb:
+	scripts/install-deps run
+	cmake -S . -B $(DEB_BUILD) $(PROGRAM_ONLY) -DKALENDRIX_LINK_ARCHIVES=OFF \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
+	cmake --build $(DEB_BUILD) -j$(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(PROGRAM_BUILD) $(DEB_BUILD)

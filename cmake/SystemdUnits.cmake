@@ -7,16 +7,22 @@ set(KALENDRIX_USER_UNIT_DIR "lib/systemd/user" CACHE STRING
   "Where the systemd user units go: relative to the install prefix, or absolute")
 
 set(KALENDRIX_UNIT_SOURCE ${PROJECT_SOURCE_DIR}/systemd)
-set(KALENDRIX_UNIT_BUILD ${PROJECT_BINARY_DIR}/systemd)
+# Each install writes its own copy of the service, named after where it
+# goes, so that installs running at once (a package build beside a staged
+# install) never copy each other's.
 install(CODE "
   if(IS_ABSOLUTE \"${CMAKE_INSTALL_BINDIR}\")
     set(KALENDRIX_BINARY \"${CMAKE_INSTALL_BINDIR}/kalendrix\")
   else()
     set(KALENDRIX_BINARY \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/kalendrix\")
   endif()
-  configure_file(\"${KALENDRIX_UNIT_SOURCE}/kalendrix-notify.service.in\"
-                 \"${KALENDRIX_UNIT_BUILD}/kalendrix-notify.service\" @ONLY)
+  string(MD5 install_key \"\$ENV{DESTDIR}|\${CMAKE_INSTALL_PREFIX}\")
+  set(service \"${PROJECT_BINARY_DIR}/systemd/\${install_key}/kalendrix-notify.service\")
+  configure_file(\"${KALENDRIX_UNIT_SOURCE}/kalendrix-notify.service.in\" \"\${service}\" @ONLY)
+  set(unit_dir \"${KALENDRIX_USER_UNIT_DIR}\")
+  if(NOT IS_ABSOLUTE \"\${unit_dir}\")
+    set(unit_dir \"\${CMAKE_INSTALL_PREFIX}/\${unit_dir}\")
+  endif()
+  file(INSTALL DESTINATION \"\${unit_dir}\" TYPE FILE FILES \"\${service}\")
 ")
-install(FILES ${KALENDRIX_UNIT_BUILD}/kalendrix-notify.service
-              ${KALENDRIX_UNIT_SOURCE}/kalendrix-notify.timer
-        DESTINATION ${KALENDRIX_USER_UNIT_DIR})
+install(FILES ${KALENDRIX_UNIT_SOURCE}/kalendrix-notify.timer DESTINATION ${KALENDRIX_USER_UNIT_DIR})

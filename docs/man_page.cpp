@@ -1,6 +1,6 @@
 // Completes the manual page: copies the template, writing the EXIT STATUS
 // section's paragraphs from the program's own table where the template's
-// line says @EXIT_STATUS@.
+// line says @EXIT_STATUS@, and the program's version for @VERSION@.
 //
 //   kalendrix_man_page TEMPLATE OUTPUT
 #include <fstream>
@@ -14,10 +14,29 @@
 namespace {
 
 constexpr std::string_view placeholder = "@EXIT_STATUS@";
+constexpr std::string_view versionMark = "@VERSION@";
+
+#ifndef KALENDRIX_VERSION
+#define KALENDRIX_VERSION "unknown"
+#endif
+
+std::string withVersion(std::string line) {
+  for (auto at = line.find(versionMark); at != std::string::npos; at = line.find(versionMark))
+    line.replace(at, versionMark.size(), KALENDRIX_VERSION);
+  return line;
+}
+
+// Source lines are kept short, as mandoc's lint asks.
+constexpr std::size_t lineWidth = 72;
+
+std::size_t lastLineLength(const std::string& text) {
+  const auto end = text.rfind('\n');
+  return end == std::string::npos ? text.size() : text.size() - end - 1;
+}
 
 // Plain words as roff text: the dashes of an option are minus signs, a
-// backslash stays a backslash, each sentence starts a line, and no line
-// starts a request.
+// backslash stays a backslash, each sentence starts a line, long lines
+// break at a blank, and no line starts a request.
 std::string roff(std::string_view words) {
   std::string out;
   bool inOption = false;
@@ -30,7 +49,7 @@ std::string roff(std::string_view words) {
       out += "\\e";
     else if (c == '-' && inOption)
       out += "\\-";
-    else if (c == ' ' && before == '.')
+    else if (c == ' ' && (before == '.' || lastLineLength(out) >= lineWidth))
       out += '\n';
     else
       out += c;
@@ -68,7 +87,7 @@ int main(int argc, char** argv) {
       page << exitStatusSection();
       completed = true;
     } else {
-      page << line << '\n';
+      page << withVersion(line) << '\n';
     }
   }
   if (!in.eof() || !completed) {

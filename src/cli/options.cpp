@@ -164,7 +164,8 @@ std::string filled(std::string_view words, std::size_t indent, std::size_t width
   return out;
 }
 
-// One paragraph a status, from the table the manual page is written from.
+// One line a status, from the table the manual page is written from; the
+// page gives the whole meanings.
 std::string exitStatusText() {
   constexpr std::size_t indent = 9, width = 79;
   std::string text = "Exit status:\n";
@@ -172,12 +173,12 @@ std::string exitStatusText() {
   for (std::size_t i = 0; i < rows.size();) {
     std::string line = "  " + std::to_string(rows[i].status) + (rows[i].plusSignal ? "+N" : "");
     line.resize(indent, ' ');
-    std::string meanings(rows[i].meaning);
+    std::string meanings(rows[i].brief);
     for (++i; i < rows.size() && rows[i].status == rows[i - 1].status; ++i)
-      meanings += "; " + std::string(rows[i].meaning);
+      meanings += "; " + std::string(rows[i].brief);
     text += line + filled(meanings, indent, width) + "\n";
   }
-  return text;
+  return text + "The manual page, kalendrix(1), gives each in full.\n";
 }
 
 }  // namespace

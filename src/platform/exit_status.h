@@ -27,37 +27,40 @@ enum class Exit {
 struct ExitStatus {
   Exit name;
   int status;
-  // A phrase in plain words; rows of one status are read as one list.
+  // A few words for --help, and the whole meaning for the manual page;
+  // rows of one status are read as one list.
+  std::string_view brief;
   std::string_view meaning;
   bool plusSignal = false;  // the status is this plus the signal's number
 };
 
 // In the order of their statuses, as the manual page lists them.
 inline constexpr std::array<ExitStatus, 11> exitStatuses{{
-    {Exit::normal, 0,
+    {Exit::normal, 0, "done; with --due or --notify, something is due",
      "normal end: quit from the menu, the end of check mode, help or version shown; --due "
      "printed at least one reminder; --notify found at least one due (shown, printed, or shown "
      "already today)"},
-    {Exit::nothingDue, 1, "--due or --notify found no reminder due"},
-    {Exit::eventsSkipped, 1,
+    {Exit::nothingDue, 1, "nothing is due", "--due or --notify found no reminder due"},
+    {Exit::eventsSkipped, 1, "events left out of an import",
      "--import-ics skipped some of the file's events, or found no room for them all (then it "
      "added none)"},
-    {Exit::unknownTerminal, 1, "the terminal named by TERM is unknown"},
-    {Exit::damagedFile, 2,
+    {Exit::unknownTerminal, 1, "an unknown terminal", "the terminal named by TERM is unknown"},
+    {Exit::damagedFile, 2, "a damaged data file",
      "the data file is damaged (the message names the line and what is wrong)"},
-    {Exit::noTerminal, 2, "the menu was started without a terminal"},
-    {Exit::unknownOption, 2, "an unknown option or a bad value"},
-    {Exit::notICalendar, 2,
+    {Exit::noTerminal, 2, "the menu without a terminal", "the menu was started without a terminal"},
+    {Exit::unknownOption, 2, "an unknown option or a bad value",
+     "an unknown option or a bad value"},
+    {Exit::notICalendar, 2, "no iCalendar file",
      "the file given to --import-ics is not iCalendar at all, or is incomplete"},
-    {Exit::fileFailure, 3,
+    {Exit::fileFailure, 3, "a file that cannot be used, read or written",
      "the data file, or the file given to --export-ics or --import-ics, could not be read, "
      "created or written (the message gives the system's reason); the data file is no regular "
      "file, is larger than 1,000 reminders make it, or is reached "
      "through another user's link in a shared directory; --undo found no earlier version"},
-    {Exit::inUse, 4,
+    {Exit::inUse, 4, "another kalendrix has the reminders",
      "another kalendrix is already running on the same reminders, or their lock file cannot "
      "be used (the message says why)"},
-    {Exit::signal, 128,
+    {Exit::signal, 128, "ended by signal N",
      "ended by signal N (SIGINT, SIGTERM, SIGHUP, SIGQUIT); the terminal is restored and the "
      "file is not touched. The end of keyboard input ends the program the same way as a "
      "hang-up (129)",

@@ -67,12 +67,16 @@ class Run:
             self.snapshot = (self.states[-1], self.in_flight)
             os.kill(pid, signal.SIGKILL)
 
-    def wait_for(self, text):
+    def wait_for(self, text, timeout=30.0):
+        deadline = time.monotonic() + timeout
         while True:
             if self.killed:
                 raise Killed()
-            if self.t.capture().find(text) is not None:
+            screen = self.t.capture()
+            if screen.find(text) is not None:
                 return
+            if time.monotonic() > deadline:
+                raise TimeoutError("never showed %r:\n%s" % (text, screen.dump()))
             time.sleep(0.01)
 
     def command(self, keys, after, on_f10):
@@ -94,7 +98,7 @@ class Run:
         event = "Crash test %d" % self.rng.randrange(10**6)
         after = sorted(self.states[-1] + [date + event + "O030"])
         self.t.send("1")
-        self.wait_for("Add Reminder")
+        self.wait_for("Date (MM/DD/YYYY):")
         self.command([("text", date[4:8] + date[:4]), ("text", event)], after, on_f10)
 
     def delete(self, on_f10):

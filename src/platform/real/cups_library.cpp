@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/real/shared_library.h"
+#include "platform/posix/shared_library.h"
 
 namespace platform::real {
 

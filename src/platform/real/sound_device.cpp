@@ -5,7 +5,7 @@
 #include <alsa/asoundlib.h>
 
 #include "platform/posix/tone_synth.h"
-#include "platform/real/shared_library.h"
+#include "platform/posix/shared_library.h"
 
 namespace platform::real {
 

@@ -23,11 +23,19 @@ int heldFd = -1;
 int depth = 0;
 std::string held;
 
+#ifdef KALENDRIX_CURSES_SHARED
+// A shared curses writes past the wrap: holding only the program's own bytes
+// would send them after the curses output they belong before.
+constexpr bool cursesPassesTheWrap = false;
+#else
+constexpr bool cursesPassesTheWrap = true;
+#endif
+
 }  // namespace
 
 HeldOutput::HeldOutput(int fd) {
   if (depth++ > 0) return;
-  heldFd = fd;
+  heldFd = cursesPassesTheWrap ? fd : -1;
   if (held.capacity() < 16384) held.reserve(16384);  // a full frame of glyphs and colours
 }
 
