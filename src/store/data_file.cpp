@@ -214,6 +214,7 @@ void loadRecords(const Progress& progress) {
   // ends the program, so no slot filled in part is ever shown.
   int n = 0;
   const ParsedFile checked = walkRecords(bytes, [&n](int slot, std::string_view record) {
+    // Made whole and moved in: cheaper than assigning into an empty slot.
     records[slot] = std::string(record);
     n = slot;
   });
