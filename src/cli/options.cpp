@@ -30,7 +30,7 @@ enum OptionId {
 };
 
 struct OptionHelp {
-  platform::OptionSpec spec;
+  platform::OptionDefinition definition;
   const char* valueName;  // shown after the name in the usage; null for a flag
   const char* help;
 };
@@ -66,9 +66,9 @@ constexpr std::array<OptionHelp, 10> optionTable = {{
     {{"version", 'V', false, versionOption}, nullptr, "show the version and exit"},
 }};
 
-std::array<platform::OptionSpec, optionTable.size()> specs() {
-  std::array<platform::OptionSpec, optionTable.size()> out{};
-  for (std::size_t i = 0; i < optionTable.size(); ++i) out[i] = optionTable[i].spec;
+std::array<platform::OptionDefinition, optionTable.size()> definitions() {
+  std::array<platform::OptionDefinition, optionTable.size()> out{};
+  for (std::size_t i = 0; i < optionTable.size(); ++i) out[i] = optionTable[i].definition;
   return out;
 }
 
@@ -184,7 +184,7 @@ std::string exitStatusText() {
 }  // namespace
 
 Options parseOptions(int argc, char** argv) {
-  const auto table = specs();
+  const auto table = definitions();
   const platform::ParsedArguments parsed = platform::parseArguments(argc, argv, table);
   if (!parsed.error.empty()) return refused(parsed.error);
   Options o;
@@ -240,9 +240,9 @@ std::string usageText() {
       "\n"
       "Options:\n";
   for (const auto& o : optionTable) {
-    std::string left =
-        o.spec.shortName ? std::string("  -") + o.spec.shortName + ", --" : std::string("      --");
-    left += o.spec.name;
+    std::string left = o.definition.shortName ? std::string("  -") + o.definition.shortName + ", --"
+                                              : std::string("      --");
+    left += o.definition.name;
     if (o.valueName) left += o.valueName;
     // A long option starts its help on the next line.
     left += left.size() + 2 > 22 ? "\n" + std::string(22, ' ') : std::string(22 - left.size(), ' ');

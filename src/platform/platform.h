@@ -3,8 +3,8 @@
 // in-memory one for tests. Nothing outside src/platform/ talks to the system.
 #pragma once
 
-#include <functional>
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -87,11 +87,11 @@ long long todayStamp();
 
 // ---- command line and environment ----------------------------------------------
 
-struct OptionSpec {
-  const char* name;      // the long name, without "--"
-  char shortName;        // 0 when it has none
+struct OptionDefinition {
+  const char* name;  // the long name, without "--"
+  char shortName;    // 0 when it has none
   bool takesValue;
-  int id;                // what parseArguments reports for it
+  int id;  // what parseArguments reports for it
   // With takesValue false: a value may follow after "=" ("--name=value").
   bool valueOptional = false;
 };
@@ -102,7 +102,7 @@ struct ParsedArguments {
 };
 // getopt_long over argv with these options ("--name=value" and "--name
 // value" both work; "--" ends the options). Never prints.
-ParsedArguments parseArguments(int argc, char** argv, std::span<const OptionSpec> options);
+ParsedArguments parseArguments(int argc, char** argv, std::span<const OptionDefinition> options);
 
 // The variable's value; empty when it is unset.
 std::string environmentValue(const char* name);

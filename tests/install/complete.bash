@@ -7,8 +7,8 @@
 COMP_WORDBREAKS=$' \t\n"\'><=;|&(:'
 source /usr/share/bash-completion/bash_completion
 __load_completion kalendrix || { echo "no completion found for kalendrix" >&2; exit 4; }
-spec=$(complete -p kalendrix)
-[[ $spec =~ ^complete\ -F\ ([^ ]+)\ kalendrix$ ]] || { echo "unexpected: $spec" >&2; exit 4; }
+registered=$(complete -p kalendrix)
+[[ $registered =~ ^complete\ -F\ ([^ ]+)\ kalendrix$ ]] || { echo "unexpected: $registered" >&2; exit 4; }
 COMP_LINE=$1
 shift
 COMP_WORDS=("$@")

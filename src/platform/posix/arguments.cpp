@@ -11,13 +11,13 @@ namespace platform {
 
 namespace {
 
-const OptionSpec* findById(std::span<const OptionSpec> options, int id) {
+const OptionDefinition* findById(std::span<const OptionDefinition> options, int id) {
   for (const auto& o : options)
     if (o.id == id) return &o;
   return nullptr;
 }
 
-const OptionSpec* findByShort(std::span<const OptionSpec> options, int c) {
+const OptionDefinition* findByShort(std::span<const OptionDefinition> options, int c) {
   for (const auto& o : options)
     if (o.shortName != 0 && o.shortName == c) return &o;
   return nullptr;
@@ -26,7 +26,7 @@ const OptionSpec* findByShort(std::span<const OptionSpec> options, int c) {
 // Long options report their id plus a base no short option can take.
 constexpr int longBase = 1000;
 
-std::string shortOptionString(std::span<const OptionSpec> options) {
+std::string shortOptionString(std::span<const OptionDefinition> options) {
   std::string s = ":";  // a missing value comes back as ':', not '?'
   for (const auto& o : options)
     if (o.shortName != 0) {
@@ -36,12 +36,12 @@ std::string shortOptionString(std::span<const OptionSpec> options) {
   return s;
 }
 
-int argumentKind(const OptionSpec& o) {
+int argumentKind(const OptionDefinition& o) {
   if (o.takesValue) return required_argument;
   return o.valueOptional ? optional_argument : no_argument;
 }
 
-std::vector<option> longOptionTable(std::span<const OptionSpec> options) {
+std::vector<option> longOptionTable(std::span<const OptionDefinition> options) {
   std::vector<option> table;
   for (const auto& o : options)
     table.push_back({o.name, argumentKind(o), nullptr, longBase + o.id});
@@ -51,7 +51,7 @@ std::vector<option> longOptionTable(std::span<const OptionSpec> options) {
 
 // What getopt refused, in plain words. code is getopt's optopt: a long
 // option's id, a short option's letter, or 0 for an unknown long option.
-std::string refusal(char** argv, int result, int code, std::span<const OptionSpec> options) {
+std::string refusal(char** argv, int result, int code, std::span<const OptionDefinition> options) {
   if (code >= longBase) {
     const std::string name = std::string("--") + findById(options, code - longBase)->name;
     return "option '" + name + (result == ':' ? "' needs a value" : "' takes no value");
@@ -66,7 +66,7 @@ std::string refusal(char** argv, int result, int code, std::span<const OptionSpe
 
 }  // namespace
 
-ParsedArguments parseArguments(int argc, char** argv, std::span<const OptionSpec> options) {
+ParsedArguments parseArguments(int argc, char** argv, std::span<const OptionDefinition> options) {
   ParsedArguments parsed;
   const std::string shorts = shortOptionString(options);
   const std::vector<option> longs = longOptionTable(options);
@@ -77,11 +77,12 @@ ParsedArguments parseArguments(int argc, char** argv, std::span<const OptionSpec
       parsed.error = refusal(argv, c, optopt, options);
       return parsed;
     }
-    const OptionSpec* spec =
+    const OptionDefinition* definition =
         c >= longBase ? findById(options, c - longBase) : findByShort(options, c);
-    if (!spec) continue;
-    parsed.options.emplace_back(spec->id,
-                                (spec->takesValue || spec->valueOptional) && optarg ? optarg : "");
+    if (!definition) continue;
+    parsed.options.emplace_back(
+        definition->id,
+        (definition->takesValue || definition->valueOptional) && optarg ? optarg : "");
   }
   for (int i = optind; i < argc; ++i) parsed.words.emplace_back(argv[i]);
   return parsed;
