@@ -8,6 +8,8 @@ namespace {
 constexpr std::string_view blank = " ";
 }  // namespace
 
+// The screens' lines one to a line, runs of blank rows packed.
+// clang-format off
 const std::array<HelpTopic, 9> helpTopics = {{
     {"PROGRAM MENU",
      'M',
@@ -25,14 +27,7 @@ const std::array<HelpTopic, 9> helpTopics = {{
       blank,
       "Hitting ƒ1 at this or any other screen gives a help screen on the topic"_cp,
       "of the screen you are working in.",
-      blank,
-      blank,
-      blank,
-      blank,
-      blank,
-      blank,
-      blank,
-      blank}},
+      blank, blank, blank, blank, blank, blank, blank, blank}},
     {"HELP",
      'H',
      {"Help is available at all screens of the program by hitting ƒ1."_cp,
@@ -149,10 +144,7 @@ const std::array<HelpTopic, 9> helpTopics = {{
       "coded with X are automatically deleted once passed, but one-time reminders",
       "coded with O must be manually deleted.  Periodic housekeeping may be neces-",
       "sary to keep your reminder list tidy and current.",
-      blank,
-      blank,
-      blank,
-      blank}},
+      blank, blank, blank, blank}},
     {"VIEWING REMINDERS",
      'V',
      {"To look through all of your reminders, choose View Reminders (4 or V) from",
@@ -215,17 +207,9 @@ const std::array<HelpTopic, 9> helpTopics = {{
       blank,
       "A prompt ('Printing Reminders . . .') will appear at the bottom of the",
       "screen to confirm printing.",
-      blank,
-      blank,
-      blank,
-      blank,
-      blank,
-      blank,
-      blank,
-      blank,
-      blank,
-      blank}},
+      blank, blank, blank, blank, blank, blank, blank, blank, blank, blank}},
 }};
+// clang-format on
 
 const HelpTopic* topicTitled(std::string_view title) {
   for (const auto& topic : helpTopics)

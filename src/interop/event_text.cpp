@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "store/record_table.h"
+
 namespace interop {
 
 namespace {
@@ -97,10 +99,9 @@ std::string_view trimmed(std::string_view s) {
 std::string eventFromSummary(std::string_view utf8) {
   std::string ascii;
   // Enough for 40 characters after the leading blanks; the rest is cut anyway.
-  for (std::size_t i = 0; i < utf8.size() && trimmed(ascii).size() <= eventWidth;)
+  for (std::size_t i = 0; i < utf8.size() && trimmed(ascii).size() <= store::maxEventLength;)
     ascii += standIn(nextCodePoint(utf8, i));
-  std::string event(trimmed(trimmed(ascii).substr(0, eventWidth)));
-  return event.empty() ? std::string(unspecifiedEvent) : event;
+  return store::storedEvent(trimmed(ascii).substr(0, store::maxEventLength));
 }
 
 }  // namespace interop

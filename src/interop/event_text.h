@@ -7,9 +7,6 @@
 
 namespace interop {
 
-inline constexpr std::size_t eventWidth = 40;
-inline constexpr std::string_view unspecifiedEvent = "* Unspecified Event *";
-
 // UTF-8 to printable ASCII without the double quote: a character the field
 // editor would refuse becomes its plain-ASCII stand-in where it has one (é
 // e, ß ss, “ '), otherwise "?"; a double quote becomes an apostrophe. Then

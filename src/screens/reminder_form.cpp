@@ -24,13 +24,14 @@ struct FieldPlace {
   int row, column, width, kind;
 };
 // Fields 1-6: month, day, year, event, type code, lead days.
-constexpr FieldPlace formFields[7] = {{},
-                                      {formTop + 5, formLeft + 26, 2, digitsField},
-                                      {formTop + 5, formLeft + 29, 2, digitsField},
-                                      {formTop + 5, formLeft + 32, 4, digitsField},
-                                      {formTop + 7, formLeft + 14, 40, freeTextField},
-                                      {formTop + 10, formLeft + 47, 1, typeCodeField},
-                                      {formTop + 12, formLeft + 36, 3, digitsField}};
+constexpr FieldPlace formFields[7] = {
+    {},
+    {formTop + 5, formLeft + 26, 2, digitsField},
+    {formTop + 5, formLeft + 29, 2, digitsField},
+    {formTop + 5, formLeft + 32, 4, digitsField},
+    {formTop + 7, formLeft + 14, static_cast<int>(store::maxEventLength), freeTextField},
+    {formTop + 10, formLeft + 47, 1, typeCodeField},
+    {formTop + 12, formLeft + 36, 3, digitsField}};
 
 void drawFormScreen() {
   drawBaseScreen();
@@ -108,12 +109,6 @@ bool editUntilAccepted() {
   }
 }
 
-std::string trimmedEvent(const std::string& typed) {
-  const auto first = typed.find_first_not_of(' ');
-  if (first == std::string::npos) return "* Unspecified Event *";
-  return typed.substr(first, typed.find_last_not_of(' ') - first + 1);
-}
-
 void showCapacityWarning() {
   drawBaseScreen();
   boxTopRow = 6;
@@ -182,7 +177,7 @@ void buildRecord() {
   t[1] = zeroPadded(numericValue(t[1]), 2);
   t[2] = zeroPadded(numericValue(t[2]), 2);
   t[3] = zeroPadded(numericValue(t[3]), 4);
-  t[4] = trimmedEvent(t[4]);
+  t[4] = store::storedEvent(t[4]);
   for (char& c : t[5])
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   t[6] = zeroPadded(numericValue(t[6]), 3);

@@ -1,6 +1,7 @@
 #include "screens/screen_kit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -162,22 +163,23 @@ namespace {
 void play(std::initializer_list<platform::Tone> tones) {
   platform::playTones({tones.begin(), tones.size()});
 }
+
+// count tones of one tick, from hertz on in steps of step hertz.
+template <int count>
+constexpr std::array<platform::Tone, count> stepped(int hertz, int step) {
+  std::array<platform::Tone, count> tones{};
+  for (auto& t : tones) {
+    t = {hertz, 1};
+    hertz += step;
+  }
+  return tones;
+}
+constexpr auto successTones = stepped<5>(1000, 250);  // 1000 up to 2000 Hz
+constexpr auto errorTones = stepped<11>(200, -10);    // 200 down to 100 Hz
 }  // namespace
 
-void playSuccessTones() { play({{1000, 1}, {1250, 1}, {1500, 1}, {1750, 1}, {2000, 1}}); }
-void playErrorTones() {
-  play({{200, 1},
-        {190, 1},
-        {180, 1},
-        {170, 1},
-        {160, 1},
-        {150, 1},
-        {140, 1},
-        {130, 1},
-        {120, 1},
-        {110, 1},
-        {100, 1}});
-}
+void playSuccessTones() { platform::playTones(successTones); }
+void playErrorTones() { platform::playTones(errorTones); }
 void playRefusalBeep() { play({{200, 2}}); }
 void playFieldBeep() { play({{500, 1}}); }
 void playWarningTone() { play({{100, 4}}); }

@@ -38,6 +38,11 @@ void writeItems(bool hotParts) {
   }
 }
 
+void showListIn(std::string_view mode) {
+  lists::listMode = mode;
+  lists::showList();
+}
+
 // Runs the command of a key; false when the key names none.
 bool dispatch() {
   using namespace screens;
@@ -53,16 +58,10 @@ bool dispatch() {
     case 'd': deleteReminder(); return true;
     case '4':
     case 'V':
-    case 'v':
-      lists::listMode = "ALL";
-      lists::showList();
-      return true;
+    case 'v': showListIn("ALL"); return true;
     case '5':
     case 'C':
-    case 'c':
-      lists::listMode = "CHECK";
-      lists::showList();
-      return true;
+    case 'c': showListIn("CHECK"); return true;
     case '6':
     case platform::keys::escape.code:
     case 'Q':

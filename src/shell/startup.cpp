@@ -40,14 +40,12 @@ bool takeReminders(bool checkMode) {
 }
 
 void loadReminders(bool mayWrite) {
-  if (mayWrite)
-    store::ensureDataFile();
-  else if (!platform::fileExists(store::dataFileName))
-    return;  // the holder's file is gone: an empty list, and nothing created
+  if (!mayWrite) return cli::loadRemindersReadOnly();
+  store::ensureDataFile();
   store::loadRecords();
   // Written back at once so memory and file agree; an unchanged table leaves
   // the file untouched.
-  if (dates::runStartupUpdate() && mayWrite) store::saveRecords();
+  if (dates::runStartupUpdate()) store::saveRecords();
 }
 
 [[noreturn]] void writeText(const std::string& text) {

@@ -13,6 +13,8 @@ namespace store {
 
 inline constexpr int maxRecords = 1000;
 inline constexpr std::string_view deletionMark = "DELETE";
+inline constexpr std::size_t maxEventLength = 40;
+inline constexpr std::string_view unspecifiedEvent = "* Unspecified Event *";
 inline constexpr const char* defaultDataFileName = "reminder.dat";
 // The data file's path, chosen at start-up (--file, KALENDRIX_FILE).
 inline std::string dataFileName = defaultDataFileName;
@@ -30,6 +32,10 @@ struct RecordSpan {
   std::size_t at, length;
 };
 inline constexpr RecordSpan dateSpan{0, 8}, yearSpan{0, 4}, monthSpan{4, 2}, daySpan{6, 2};
+
+// The event as a record holds it: blanks trimmed from both ends, and
+// "* Unspecified Event *" when nothing is left.
+std::string storedEvent(std::string_view typed);
 
 // Fields of a packed record, read by position. The date's parts also read
 // a bare stored date (YYYYMMDD). Inline: every record's fields are read at

@@ -20,6 +20,13 @@ cli::Options parse(std::vector<std::string> args) {
   return cli::parseOptions(static_cast<int>(args.size()), argv.data());
 }
 
+// The arguments as a failure names them, each in brackets.
+std::string shown(const std::vector<std::string>& args) {
+  std::string text;
+  for (const auto& a : args) text += "[" + a + "]";
+  return text;
+}
+
 struct OptionCase {
   std::vector<std::string> args;
   Command command;
@@ -85,9 +92,7 @@ TEST(Options, ParsesEveryFormAndLeavesTheWordsForCheckMode) {
        "--days goes with --due or --notify"},
   };
   for (const auto& c : cases) {
-    std::string shown;
-    for (const auto& a : c.args) shown += "[" + a + "]";
-    SCOPED_TRACE(shown);
+    SCOPED_TRACE(shown(c.args));
     const cli::Options o = parse(c.args);
     EXPECT_EQ(o.command, c.command);
     if (c.command == Command::usageError) {
@@ -165,9 +170,7 @@ TEST(Options, CalendarCommandsTakeTheirFile) {
       {{"--export-ics", "--days", "3"}, Command::usageError, "", "--days goes with --due"},
   };
   for (const auto& c : cases) {
-    std::string shown;
-    for (const auto& a : c.args) shown += "[" + a + "]";
-    SCOPED_TRACE(shown);
+    SCOPED_TRACE(shown(c.args));
     const cli::Options o = parse(c.args);
     EXPECT_EQ(o.command, c.command);
     if (c.command == Command::usageError)

@@ -9,18 +9,9 @@
 
 #include "platform/platform.h"
 #include "platform/posix/atomic_file.h"
+#include "platform/posix/file_steps.h"
 
 namespace platform {
-
-namespace {
-
-std::string directoryOf(const std::string& path) {
-  auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-}  // namespace
 
 std::string dataPathProblem(const std::string& path) {
   if (path.empty()) return "the data file's name is empty";
