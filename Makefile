@@ -17,12 +17,18 @@ PREFIX ?= /usr/local
 # Extra arguments of bench/whole_process.py for make bench (--load 8, --runs 501 ...).
 BENCH_ARGS ?=
 
-.PHONY: all deps build program run test fuzz install uninstall deb bench clean
+
+.PHONY: all hooks deps build program run test fuzz install uninstall deb bench clean
 
 all: build
 
-deps:
+deps: hooks
 	scripts/install-deps test
+
+# The commit-msg hook of scripts/git-hooks, in a git checkout; elsewhere
+# (a source tarball) nothing.
+hooks:
+	@if git rev-parse --git-dir >/dev/null 2>&1; then git config core.hooksPath scripts/git-hooks; fi
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
