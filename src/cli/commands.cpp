@@ -17,11 +17,16 @@ namespace {
 
 void print(const std::string& text) { printForCaller(text); }
 
+// Only JSON carries the identities, so only then is their file read.
+store::Identities identitiesFor(bool json) {
+  return json ? store::Identities::onFile : store::Identities::none;
+}
+
 }  // namespace
 
 void runList(store::Reminders& reminders, bool json) {
-  loadCurrentRemindersForScript(reminders);
-  const auto entries = listEntries(reminders.table.recordTexts(), dates::todayDateValue());
+  loadCurrentRemindersForScript(reminders, identitiesFor(json));
+  const auto entries = listEntries(reminders.table.entries(), dates::todayDateValue());
   print(json ? jsonText(entries) : listLines(entries));
 }
 
@@ -30,8 +35,8 @@ void runList(store::Reminders& reminders, bool json) {
 // list has them.
 bool runAgenda(store::Reminders& reminders, std::optional<int> days, bool json) {
   noteMissingDataFile(reminders.path);
-  store::loadExistingRecords(reminders, store::Identities::none);
-  const auto entries = agendaEntries(reminders.table.recordTexts(), dates::todayDateValue(),
+  store::loadExistingRecords(reminders, identitiesFor(json));
+  const auto entries = agendaEntries(reminders.table.entries(), dates::todayDateValue(),
                                      days.value_or(defaultAgendaDays));
   print(json ? jsonText(entries) : whenLines(entries));
   return !entries.empty();

@@ -113,8 +113,7 @@ Exit syncOutcome(interop::SyncOutcome outcome) {
 Exit runOnReminders(const cli::Options& options, store::Reminders& reminders) {
   using cli::Command;
   switch (options.command) {
-    case Command::due:
-      return dueOutcome(cli::runDueList(reminders.path, options.days, options.json));
+    case Command::due: return dueOutcome(cli::runDueList(reminders, options.days, options.json));
     case Command::list: cli::runList(reminders, options.json); return Exit::normal;
     case Command::agenda: return dueOutcome(cli::runAgenda(reminders, options.days, options.json));
     case Command::add: cli::runAdd(reminders, options.add); return Exit::normal;
