@@ -10,6 +10,7 @@
 #include "store/data_file.h"
 #include "store/errors.h"
 #include "store/sort.h"
+#include "text/printable.h"
 
 namespace cli {
 
@@ -52,7 +53,7 @@ void runAdd(store::Reminders& reminders, const AddRequest& request) {
   store::loadExistingRecords(reminders);
   dates::runStartupUpdate(reminders.table);
   if (reminders.table.isFull())
-    throw TableFull("kalendrix: " + reminders.path + " holds " +
+    throw TableFull("kalendrix: " + text::shownName(reminders.path) + " holds " +
                     std::to_string(reminders.table.capacity()) +
                     " reminders, as many as it can; delete one first; nothing was added");
   // As the add form does: the new record after the last, then the sort.

@@ -79,7 +79,8 @@ Exit runCheckMode(const store::Reminders& reminders, bool locked) {
 void checkDataFilePath(const std::string& path) {
   const std::string problem = platform::dataFilePathProblem(path);
   if (!problem.empty())
-    throw store::FileFailure("kalendrix: cannot use " + text::shownName(path) + ": " + problem);
+    throw store::FileFailure("kalendrix: cannot use " + text::shownName(path) + ": " +
+                             text::shownName(problem));
 }
 
 Exit runFullScreen(store::Reminders& reminders, std::string_view commandLine) {
