@@ -84,4 +84,7 @@ target_link_libraries(kalendrix_cli PRIVATE nlohmann_json::nlohmann_json)
 kalendrix_layer(interop DEPENDS dates)
 find_path(LIBICAL_INCLUDE_DIR libical/ical.h REQUIRED DOC "libical headers (libical-dev)")
 target_include_directories(kalendrix_interop PUBLIC ${LIBICAL_INCLUDE_DIR})
-kalendrix_layer(shell DEPENDS lists cli interop)
+# The two-way sync with a vdir, above the iCalendar code it reads and
+# writes items with.
+kalendrix_layer(sync DEPENDS interop)
+kalendrix_layer(shell DEPENDS lists cli sync)

@@ -10,7 +10,6 @@
 #include "cli/undo.h"
 #include "dates/recurrence.h"
 #include "interop/calendar_commands.h"
-#include "interop/sync_command.h"
 #include "kit/screen_kit.h"
 #include "lists/print_list.h"
 #include "lists/show_list.h"
@@ -22,6 +21,7 @@
 #include "store/data_file.h"
 #include "store/errors.h"
 #include "store/reminders.h"
+#include "sync/sync_command.h"
 #include "text/printable.h"
 
 namespace shell {
@@ -100,11 +100,11 @@ Exit runFullScreen(store::Reminders& reminders, std::string_view commandLine) {
 
 Exit dueOutcome(bool anyDue) { return anyDue ? Exit::normal : Exit::nothingDue; }
 
-Exit syncOutcome(interop::SyncOutcome outcome) {
+Exit syncOutcome(syncing::SyncOutcome outcome) {
   switch (outcome) {
-    case interop::SyncOutcome::inStep: return Exit::normal;
-    case interop::SyncOutcome::itemsLeftAlone: return Exit::itemsLeftAlone;
-    case interop::SyncOutcome::itemPastLimits: return Exit::itemPastLimits;
+    case syncing::SyncOutcome::inStep: return Exit::normal;
+    case syncing::SyncOutcome::itemsLeftAlone: return Exit::itemsLeftAlone;
+    case syncing::SyncOutcome::itemPastLimits: return Exit::itemPastLimits;
   }
   return Exit::normal;
 }
@@ -126,7 +126,7 @@ Exit runOnReminders(const cli::Options& options, store::Reminders& reminders) {
     case Command::importIcs:
       return interop::runImport(reminders, options.calendar) ? Exit::normal : Exit::eventsSkipped;
     case Command::sync:
-      return syncOutcome(interop::runSync(reminders, options.vdir, options.force));
+      return syncOutcome(syncing::runSync(reminders, options.vdir, options.force));
     case Command::fullScreen: return runFullScreen(reminders, options.words);
     case Command::help:
     case Command::version:

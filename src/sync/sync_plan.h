@@ -10,7 +10,7 @@
 
 #include "platform/platform.h"
 
-namespace interop {
+namespace syncing {
 
 // A reminder as the last sync left it on both sides.
 struct SyncedItem {
@@ -85,4 +85,4 @@ SyncPlan planSync(const std::vector<SideReminder>& local, const std::vector<Sync
 // server that answered with nothing, would have it.
 std::string tooManyRemovals(const SyncPlan& plan, int localCount, int vdirCount);
 
-}  // namespace interop
+}  // namespace syncing

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "interop/sync_plan.h"
+#include "sync/sync_plan.h"
 
-namespace interop {
+namespace syncing {
 
 struct SyncState {
   std::string dataFile, vdir;  // both resolved
@@ -34,4 +34,4 @@ std::optional<SyncState> parseSyncState(std::string_view text);
 // Throws platform::FileError.
 std::string syncStatePath(const std::string& dataFile, const std::string& vdir);
 
-}  // namespace interop
+}  // namespace syncing

@@ -1,10 +1,10 @@
-#include "interop/sync_state.h"
+#include "sync/sync_state.h"
 
 #include <cstdio>
 
 #include "store/state_directory.h"
 
-namespace interop {
+namespace syncing {
 
 namespace {
 
@@ -126,4 +126,4 @@ std::string syncStatePath(const std::string& dataFile, const std::string& vdir) 
   return store::stateFileFor("synced", dataFile + '\0' + vdir);
 }
 
-}  // namespace interop
+}  // namespace syncing

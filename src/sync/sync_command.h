@@ -1,6 +1,6 @@
 // --sync DIR: the data file and a vdir kept in step both ways, each run
-// against the state the last one left (interop/sync_state.h), by the plan
-// of interop/sync_plan.h.
+// against the state the last one left (sync/sync_state.h), by the plan
+// of sync/sync_plan.h.
 #pragma once
 
 #include <stdexcept>
@@ -8,7 +8,7 @@
 
 #include "store/reminders.h"
 
-namespace interop {
+namespace syncing {
 
 // A sync that would remove more than half of one side's reminders, or pass
 // the table's capacity: nothing was changed; what(): the report.
@@ -32,4 +32,4 @@ enum class SyncOutcome {
 // it removes what the guard would refuse.
 SyncOutcome runSync(store::Reminders& reminders, const std::string& vdir, bool force);
 
-}  // namespace interop
+}  // namespace syncing

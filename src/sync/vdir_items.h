@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "interop/sync_plan.h"
+#include "sync/sync_plan.h"
 
-namespace interop {
+namespace syncing {
 
 struct VdirRead {
   VdirSide side;  // records not yet brought forward
@@ -30,4 +30,4 @@ std::string itemFileName(std::string_view uid);
 // The other name a new item's file takes when the first is taken.
 std::string otherItemFileName(std::string_view uid);
 
-}  // namespace interop
+}  // namespace syncing

@@ -1,4 +1,4 @@
-#include "interop/sync_command.h"
+#include "sync/sync_command.h"
 
 #include <algorithm>
 #include <map>
@@ -9,18 +9,18 @@
 #include "interop/calendar_commands.h"
 #include "interop/ics_export.h"
 #include "interop/merge.h"
-#include "interop/sync_plan.h"
-#include "interop/sync_state.h"
-#include "interop/vdir_items.h"
 #include "platform/platform.h"
 #include "store/data_file.h"
 #include "store/errors.h"
 #include "store/identities.h"
 #include "store/sort.h"
+#include "sync/sync_plan.h"
+#include "sync/sync_state.h"
+#include "sync/vdir_items.h"
 #include "text/cp437.h"
 #include "text/printable.h"
 
-namespace interop {
+namespace syncing {
 
 namespace {
 
@@ -49,7 +49,7 @@ SyncState lastState(const std::string& path, const std::string& dataFile, const 
   if (!platform::fileExists(path)) return none;
   std::optional<SyncState> state;
   try {
-    state = parseSyncState(platform::readWholeFile(path, largestCalendar));
+    state = parseSyncState(platform::readWholeFile(path, interop::largestCalendar));
   } catch (const platform::FileError&) {
   }
   if (state && state->dataFile == dataFile && state->vdir == vdir) return *state;
@@ -63,7 +63,7 @@ SyncState lastState(const std::string& path, const std::string& dataFile, const 
 std::vector<SyncedItem> broughtForward(std::vector<SyncedItem> items) {
   std::vector<std::string> records;
   for (const auto& i : items) records.push_back(i.record);
-  const auto now = broughtForwardEach(records);
+  const auto now = interop::broughtForwardEach(records);
   for (std::size_t i = 0; i < items.size(); ++i) {
     items[i].passed = now[i].empty();
     if (!now[i].empty()) items[i].record = now[i];
@@ -74,7 +74,7 @@ std::vector<SyncedItem> broughtForward(std::vector<SyncedItem> items) {
 void bringForward(VdirSide& side) {
   std::vector<std::string> records;
   for (const auto& r : side.reminders) records.push_back(r.record);
-  const auto now = broughtForwardEach(records);
+  const auto now = interop::broughtForwardEach(records);
   for (std::size_t i = 0; i < now.size(); ++i) side.reminders[i].record = now[i];
 }
 
@@ -151,7 +151,7 @@ class Sync {
 
   std::string itemText(const std::string& uid, const std::string& record) const {
     const store::Reminder reminder{record, uid};
-    return exportCalendar(std::span<const store::Reminder>(&reminder, 1), today_);
+    return interop::exportCalendar(std::span<const store::Reminder>(&reminder, 1), today_);
   }
 
   // Each write lands whole or not at all; a file changed since it was read
@@ -299,4 +299,4 @@ SyncOutcome runSync(store::Reminders& reminders, const std::string& vdir, bool f
   return Sync(reminders, vdir, force).run();
 }
 
-}  // namespace interop
+}  // namespace syncing

@@ -1,8 +1,8 @@
-#include "interop/sync_plan.h"
+#include "sync/sync_plan.h"
 
 #include <map>
 
-namespace interop {
+namespace syncing {
 
 namespace {
 
@@ -210,4 +210,4 @@ std::string tooManyRemovals(const SyncPlan& plan, int localCount, int vdirCount)
   return tooMany(countedRemovals(plan.vdir), vdirCount, "in the directory");
 }
 
-}  // namespace interop
+}  // namespace syncing

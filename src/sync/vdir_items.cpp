@@ -1,4 +1,4 @@
-#include "interop/vdir_items.h"
+#include "sync/vdir_items.h"
 
 #include <algorithm>
 #include <map>
@@ -9,7 +9,7 @@
 #include "store/identities.h"
 #include "text/printable.h"
 
-namespace interop {
+namespace syncing {
 
 namespace {
 
@@ -43,7 +43,7 @@ class Reader {
       return read_.side.reminders.push_back({it->second->uid, it->second->record, e.name, e.stamp});
     platform::FileVersion version;
     try {
-      version = platform::readFileIn(vdir_, e.name, largestCalendar);
+      version = platform::readFileIn(vdir_, e.name, interop::largestCalendar);
     } catch (const platform::FileError& error) {
       return leaveAlone(e.name, std::string("it cannot be read: ") + error.what());
     }
@@ -51,7 +51,7 @@ class Reader {
   }
 
   void judge(const std::string& name, const platform::FileVersion& version) {
-    const ImportResult result = importCalendar(version.bytes, today_, budget_);
+    const interop::ImportResult result = interop::importCalendar(version.bytes, today_, budget_);
     if (result.beyondLimits) {
       read_.pastLimits = true;
       return leaveAlone(name, "it is more than an import takes: " + result.problem);
@@ -77,7 +77,7 @@ class Reader {
   const std::string& vdir_;
   std::string today_;
   std::map<std::string, const SyncedItem*> last_;
-  ImportBudget budget_;
+  interop::ImportBudget budget_;
   VdirRead read_;
 };
 
@@ -98,4 +98,4 @@ std::string otherItemFileName(std::string_view uid) {
   return "kalendrix-" + platform::digestOf(uid) + std::string(itemExtension);
 }
 
-}  // namespace interop
+}  // namespace syncing
