@@ -3,11 +3,14 @@
 #include <vector>
 
 #include "dates/calendar.h"
+#include "dates/record_identity.h"
 #include "dates/recurrence.h"
+#include "dates/rules.h"
 #include "interop/ics_export.h"
 #include "interop/ics_import.h"
 #include "interop/merge.h"
 #include "platform/platform.h"
+#include "store/change.h"
 #include "store/data_file.h"
 #include "store/errors.h"
 #include "store/record_table.h"
@@ -30,15 +33,8 @@ void writeCalendar(const std::string& path, const std::string& text) {
   } catch (const platform::FileError& e) {
     throw store::FileFailure("kalendrix: cannot write the calendar to " +
                              (path.empty() ? "standard output" : text::shownName(path)) + ": " +
-                             e.what());
+                             text::shownName(e.what()));
   }
-}
-
-// Taken once the calendar has been read and judged, so that a long or
-// hostile calendar never keeps others from the reminders.
-void takeLock(const std::string& dataFile) {
-  if (const std::string refusal = store::claimDataFile(dataFile); !refusal.empty())
-    throw store::InUse(refusal + "; nothing was imported");
 }
 
 ImportResult readCalendar(const std::string& path) {
@@ -46,14 +42,15 @@ ImportResult readCalendar(const std::string& path) {
   try {
     text = platform::readUserInput(path, largestCalendar);
   } catch (const platform::FileError& e) {
-    throw store::FileFailure("kalendrix: cannot read " + shownName(path) + ": " + e.what());
+    throw store::FileFailure("kalendrix: cannot read " + shownName(path) + ": " +
+                             text::shownName(e.what()));
   }
   ImportResult result;
   try {
     const std::string today = dates::todayAsStoredDate();
     platform::withQuietStandardError([&] { result = importCalendar(text, today); });
   } catch (const platform::LibraryError& e) {
-    throw store::FileFailure(std::string("kalendrix: cannot import: ") + e.what());
+    throw store::FileFailure(std::string("kalendrix: cannot import: ") + text::shownName(e.what()));
   }
   if (result.beyondLimits)
     throw CalendarTooLarge("kalendrix: " + shownName(path) + " is more than an import takes: " +
@@ -91,21 +88,26 @@ std::string summary(const std::string& dataFile, const NewRecords& added, std::s
 }  // namespace
 
 void runExport(store::Reminders& reminders, const std::string& path) {
-  store::loadExistingRecords(reminders, store::Identities::onFile);
-  dates::runStartupUpdate(reminders.table);  // in memory only: an export writes no reminders
+  // In memory only: an export writes no reminders. Those without an
+  // identity on file get theirs as the next save's load gives them.
+  store::loadExistingRecords(reminders, store::Identities::all, dates::giveIdentities);
+  dates::runStartupUpdate(reminders.table);
   writeCalendar(path, exportCalendar(reminders.table.entries(), dates::todayAsStoredDate()));
 }
 
+// The lock is taken once the calendar has been read and judged, so that a
+// long or hostile calendar never keeps others from the reminders.
 bool runImport(store::Reminders& reminders, const std::string& path) {
   const ImportResult result = readCalendar(path);
-  takeLock(reminders.path);
-  store::loadExistingRecords(reminders);
-  const bool broughtForward = dates::runStartupUpdate(reminders.table);
-  const NewRecords added = newRecords(reminders.table, result.records, result.uids);
-  checkRoom(reminders, added.records.size(), result);
-  addRecords(reminders.table, added);
-  if (!added.records.empty() || broughtForward)
-    store::saveRecords(reminders, store::SaveCause::importIcs);
+  NewRecords added;
+  const store::ChangeOptions options{.cause = store::SaveCause::importIcs,
+                                     .refused = "; nothing was imported"};
+  store::changeReminders(reminders, dates::calendarRules, options, [&](store::Changing& c) {
+    added = newRecords(c.table, result.records, result.uids);
+    checkRoom(reminders, added.records.size(), result);
+    addRecords(c.table, added);
+    return added.records.empty() ? store::Made::noChange : store::Made::change;
+  });
   reportEvents(result);
   try {
     platform::writeStandardOutput(summary(reminders.path, added, result.skipped.size()));

@@ -2,10 +2,10 @@
 
 #include "cli/commands.h"
 #include "interop/calendar_commands.h"
-#include "interop/sync_command.h"
 #include "platform/platform.h"
 #include "shell/exit_status.h"
 #include "store/errors.h"
+#include "sync/sync_command.h"
 
 namespace shell {
 
@@ -37,7 +37,7 @@ void endOnFailure(const std::function<void()>& work) {
     endProgram(Exit::unknownOption, e.what());
   } catch (const cli::TableFull& e) {
     endProgram(Exit::tableFull, e.what());
-  } catch (const interop::SyncRefused& e) {
+  } catch (const syncing::SyncRefused& e) {
     endProgram(Exit::syncRefused, e.what());
   }
 }

@@ -8,9 +8,8 @@
 #include "cli/notification.h"
 #include "cli/printing.h"
 #include "cli/undo.h"
-#include "dates/recurrence.h"
+#include "dates/rules.h"
 #include "interop/calendar_commands.h"
-#include "interop/sync_command.h"
 #include "kit/screen_kit.h"
 #include "lists/print_list.h"
 #include "lists/show_list.h"
@@ -19,9 +18,11 @@
 #include "shell/failures.h"
 #include "shell/main_menu.h"
 #include "shell/usage.h"
+#include "store/change.h"
 #include "store/data_file.h"
 #include "store/errors.h"
 #include "store/reminders.h"
+#include "sync/sync_command.h"
 #include "text/printable.h"
 
 namespace shell {
@@ -48,11 +49,11 @@ bool takeReminders(const std::string& dataFile, bool checkMode) {
 void loadReminders(store::Reminders& reminders, bool mayWrite) {
   if (!mayWrite) return cli::loadCurrentReminders(reminders);
   store::ensureDataFile(reminders);
-  store::loadRecords(reminders);
   // Written back at once so memory and file agree; an unchanged table leaves
   // the file untouched.
-  if (dates::runStartupUpdate(reminders.table))
-    store::saveRecords(reminders, store::SaveCause::startupUpdate);
+  store::changeReminders(reminders, dates::calendarRules,
+                         {.cause = store::SaveCause::startupUpdate, .held = store::Held::lock},
+                         [](store::Changing&) { return store::Made::noChange; });
 }
 
 Exit writeText(const std::string& text) {
@@ -79,7 +80,8 @@ Exit runCheckMode(const store::Reminders& reminders, bool locked) {
 void checkDataFilePath(const std::string& path) {
   const std::string problem = platform::dataFilePathProblem(path);
   if (!problem.empty())
-    throw store::FileFailure("kalendrix: cannot use " + text::shownName(path) + ": " + problem);
+    throw store::FileFailure("kalendrix: cannot use " + text::shownName(path) + ": " +
+                             text::shownName(problem));
 }
 
 Exit runFullScreen(store::Reminders& reminders, std::string_view commandLine) {
@@ -100,11 +102,11 @@ Exit runFullScreen(store::Reminders& reminders, std::string_view commandLine) {
 
 Exit dueOutcome(bool anyDue) { return anyDue ? Exit::normal : Exit::nothingDue; }
 
-Exit syncOutcome(interop::SyncOutcome outcome) {
+Exit syncOutcome(syncing::SyncOutcome outcome) {
   switch (outcome) {
-    case interop::SyncOutcome::inStep: return Exit::normal;
-    case interop::SyncOutcome::itemsLeftAlone: return Exit::itemsLeftAlone;
-    case interop::SyncOutcome::itemPastLimits: return Exit::itemPastLimits;
+    case syncing::SyncOutcome::inStep: return Exit::normal;
+    case syncing::SyncOutcome::itemsLeftAlone: return Exit::itemsLeftAlone;
+    case syncing::SyncOutcome::itemPastLimits: return Exit::itemPastLimits;
   }
   return Exit::normal;
 }
@@ -113,8 +115,7 @@ Exit syncOutcome(interop::SyncOutcome outcome) {
 Exit runOnReminders(const cli::Options& options, store::Reminders& reminders) {
   using cli::Command;
   switch (options.command) {
-    case Command::due:
-      return dueOutcome(cli::runDueList(reminders.path, options.days, options.json));
+    case Command::due: return dueOutcome(cli::runDueList(reminders, options.days, options.json));
     case Command::list: cli::runList(reminders, options.json); return Exit::normal;
     case Command::agenda: return dueOutcome(cli::runAgenda(reminders, options.days, options.json));
     case Command::add: cli::runAdd(reminders, options.add); return Exit::normal;
@@ -126,7 +127,7 @@ Exit runOnReminders(const cli::Options& options, store::Reminders& reminders) {
     case Command::importIcs:
       return interop::runImport(reminders, options.calendar) ? Exit::normal : Exit::eventsSkipped;
     case Command::sync:
-      return syncOutcome(interop::runSync(reminders, options.vdir, options.force));
+      return syncOutcome(syncing::runSync(reminders, options.vdir, options.force));
     case Command::fullScreen: return runFullScreen(reminders, options.words);
     case Command::help:
     case Command::version:

@@ -1,7 +1,7 @@
 // --sync on the in-memory platform: the journeys of a reminder between the
 // data file and the vdir, the items left alone, the refusals, and a run
 // stopped before each file change it makes, which the next run finishes.
-#include "interop/sync_command.h"
+#include "sync/sync_command.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "interop/ics_export.h"
 #include "interop/ics_import.h"
-#include "interop/sync_state.h"
+#include "sync/sync_state.h"
 #include "test_support.h"
 
 namespace {
@@ -125,7 +125,7 @@ TEST_F(SyncCommand, AFirstSyncWritesEachReminderAsAFileNamedAfterItsUid) {
               interop::exportCalendar(std::span<const store::Reminder>(&reminder, 1), "20260302"));
   }
   EXPECT_EQ(vdirFiles().size(), 2u);
-  const std::string state = interop::syncStatePath("/home/user/reminder.dat", "/home/user/cal");
+  const std::string state = syncing::syncStatePath("/home/user/reminder.dat", "/home/user/cal");
   EXPECT_TRUE(mem::state().files.count(state));
   EXPECT_TRUE(mem::state().privateDirectories.count("/home/user/.local/state/kalendrix"));
 }
@@ -381,7 +381,7 @@ TEST_F(SyncCommand, AFileChangedWhileTheSyncRunsIsLeftForTheNextOne) {
 
 TEST_F(SyncCommand, WithoutTheLastStateNothingIsRemoved) {
   syncedThree();
-  const std::string state = interop::syncStatePath("/home/user/reminder.dat", "/home/user/cal");
+  const std::string state = syncing::syncStatePath("/home/user/reminder.dat", "/home/user/cal");
   mem::state().files[state] = "damaged\n";
   mem::state().files.erase(vdir + "/" + uidOf("Dentist") + ".ics");
   EXPECT_EQ(sync().status, 0);

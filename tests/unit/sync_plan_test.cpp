@@ -1,6 +1,6 @@
 // The three-way comparison of a sync: each journey of a reminder since the
 // last sync, on either side or both, and what the plan does with it.
-#include "interop/sync_plan.h"
+#include "sync/sync_plan.h"
 
 #include <gmock/gmock.h>
 
@@ -9,12 +9,12 @@
 
 namespace {
 
-using interop::Change;
-using interop::SideReminder;
-using interop::SyncedItem;
-using interop::SyncPlan;
-using interop::VdirSide;
 using platform::FileStamp;
+using syncing::Change;
+using syncing::SideReminder;
+using syncing::SyncedItem;
+using syncing::SyncPlan;
+using syncing::VdirSide;
 
 const FileStamp lastStamp{10, 1, 1}, newStamp{12, 2, 2};
 
@@ -187,7 +187,7 @@ class SyncPlanTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SyncPlanTest, DoesWhatTheJourneyAsks) {
   const Case& c = GetParam();
-  const SyncPlan plan = interop::planSync(here(c), last(c), there(c));
+  const SyncPlan plan = syncing::planSync(here(c), last(c), there(c));
   EXPECT_EQ(stepsOf(plan), c.steps);
   EXPECT_EQ(stateOf(plan), c.state);
   EXPECT_EQ(plan.changedOnBoth, c.changedOnBoth);
@@ -207,16 +207,16 @@ TEST(SyncPlanCounts, CountEachSideAndTheGuardLeavesPassedOnesAside) {
          {"a=R1x!", "b=R2", "d=Xpassed", "e=R5", "p=R7!"},
          {},
          {}};
-  const SyncPlan plan = interop::planSync(here(c), last(c), there(c));
+  const SyncPlan plan = syncing::planSync(here(c), last(c), there(c));
   EXPECT_EQ(plan.intoFile.added, 1);    // p
   EXPECT_EQ(plan.intoFile.changed, 1);  // a
   EXPECT_EQ(plan.intoFile.removed, 0);
   EXPECT_EQ(plan.intoVdir.added, 1);    // n
   EXPECT_EQ(plan.intoVdir.removed, 2);  // d (passed) and e
-  EXPECT_EQ(interop::tooManyRemovals(plan, 3, 5), "");
+  EXPECT_EQ(syncing::tooManyRemovals(plan, 3, 5), "");
 }
 
-interop::LocalStep removal() { return {Change::remove, "h", {}, {}}; }
+syncing::LocalStep removal() { return {Change::remove, "h", {}, {}}; }
 
 struct GuardCase {
   int removedHere, removedThere, here, there;
@@ -233,12 +233,12 @@ TEST(SyncPlanGuard, RefusesToRemoveMoreThanHalfOfEitherSide) {
     for (int i = 0; i < g.removedHere; ++i) plan.local.push_back(removal());
     for (int i = 0; i < g.removedThere; ++i) plan.vdir.push_back({Change::remove, "t", {}, {}, {}});
     for (int i = 0; i < 5; ++i) plan.vdir.push_back({Change::remove, "x", {}, {}, {}, true});
-    EXPECT_EQ(!interop::tooManyRemovals(plan, g.here, g.there).empty(), g.refused)
+    EXPECT_EQ(!syncing::tooManyRemovals(plan, g.here, g.there).empty(), g.refused)
         << g.removedHere << " " << g.removedThere;
   }
   SyncPlan emptied;
   for (int i = 0; i < 3; ++i) emptied.local.push_back(removal());
-  EXPECT_EQ(interop::tooManyRemovals(emptied, 4, 0),
+  EXPECT_EQ(syncing::tooManyRemovals(emptied, 4, 0),
             "it would remove 3 of the 4 reminders of the data file");
 }
 

@@ -1,7 +1,7 @@
 // The state a sync leaves for the next: every field comes back as it was
 // written, whatever bytes it holds, and a damaged or foreign text is no
 // state at all.
-#include "interop/sync_state.h"
+#include "sync/sync_state.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 namespace {
 
-using interop::SyncedItem;
-using interop::SyncState;
+using syncing::SyncedItem;
+using syncing::SyncState;
 
 SyncState sample() {
   return {
@@ -38,8 +38,8 @@ bool same(const SyncState& a, const SyncState& b) {
 }
 
 TEST(SyncState, EveryFieldComesBackAsWritten) {
-  const std::string text = interop::formatSyncState(sample());
-  const auto back = interop::parseSyncState(text);
+  const std::string text = syncing::formatSyncState(sample());
+  const auto back = syncing::parseSyncState(text);
   ASSERT_TRUE(back);
   EXPECT_TRUE(same(*back, sample())) << text;
   EXPECT_EQ(text.substr(0, text.find('\n', text.find("item"))),
@@ -52,7 +52,7 @@ TEST(SyncState, EveryFieldComesBackAsWritten) {
 }
 
 TEST(SyncState, ADamagedOrForeignTextIsNoState) {
-  const std::string good = interop::formatSyncState(sample());
+  const std::string good = syncing::formatSyncState(sample());
   const std::string cases[] = {
       "",
       "KALENDRIX sync state 2\nfile /a\nvdir /b\n",
@@ -66,18 +66,18 @@ TEST(SyncState, ADamagedOrForeignTextIsNoState) {
       "KALENDRIX sync state 1\nfile /a\nvdir /b\nitem u f 99999999999999999999 2 3 r\n",
       "KALENDRIX sync state 1\nfile /a\nvdir /b\nitem u f 9223372036854775808 2 3 r\n",
   };
-  for (const auto& text : cases) EXPECT_FALSE(interop::parseSyncState(text)) << text;
-  EXPECT_TRUE(interop::parseSyncState("KALENDRIX sync state 1\nfile /a\nvdir /b\n"));
+  for (const auto& text : cases) EXPECT_FALSE(syncing::parseSyncState(text)) << text;
+  EXPECT_TRUE(syncing::parseSyncState("KALENDRIX sync state 1\nfile /a\nvdir /b\n"));
 }
 
 TEST(SyncState, EachPairOfDataFileAndVdirHasItsOwnPrivateFile) {
   platform::mem::reset();
   platform::mem::state().environment = {{"HOME", "/home/ann"}};
-  const std::string a = interop::syncStatePath("/home/ann/reminder.dat", "/home/ann/cal");
-  const std::string b = interop::syncStatePath("/home/ann/reminder.dat", "/home/ann/other");
+  const std::string a = syncing::syncStatePath("/home/ann/reminder.dat", "/home/ann/cal");
+  const std::string b = syncing::syncStatePath("/home/ann/reminder.dat", "/home/ann/other");
   EXPECT_TRUE(a.starts_with("/home/ann/.local/state/kalendrix/synced-")) << a;
   EXPECT_NE(a, b);
-  EXPECT_EQ(interop::syncStatePath("/home/ann/reminder.dat", "/home/ann/cal"), a);
+  EXPECT_EQ(syncing::syncStatePath("/home/ann/reminder.dat", "/home/ann/cal"), a);
   EXPECT_TRUE(platform::mem::state().privateDirectories.count("/home/ann/.local/state/kalendrix"));
 }
 
