@@ -19,11 +19,6 @@ namespace {
 
 void print(const std::string& text) { printForCaller(text); }
 
-// Only JSON carries the identities, so only then is their file read.
-store::Identities identitiesFor(bool json) {
-  return json ? store::Identities::onFile : store::Identities::none;
-}
-
 constexpr const char *unchanged = "; nothing was changed", *undeleted = "; nothing was deleted";
 
 // The report of a refusal: what is wrong, that nothing changed, then the
@@ -48,8 +43,8 @@ using Named = FoundReminder;
 
 // The one locked change of the reminder REMINDER names, found in the
 // reminders as on file and brought forward. When it names none or several,
-// nothing changes, but identities the load gave are saved: the candidates
-// listed are named by identities that hold.
+// nothing is written: the candidates are listed by the identities the next
+// save keeps, which those without one on file take from their records.
 template <class Change>
 Named changeNamed(store::Reminders& reminders, const ReminderName& name,
                   const store::ChangeOptions& options, Change change) {
@@ -59,7 +54,7 @@ Named changeNamed(store::Reminders& reminders, const ReminderName& name,
     const FoundReminder found = findReminder(c.table, name, today);
     if (found.index >= 0) return change(c, found.index);
     named = found;
-    return c.newIdentities ? store::Made::noChangeButIdentities : store::Made::noSave;
+    return store::Made::noSave;
   });
   return named;
 }
@@ -67,7 +62,8 @@ Named changeNamed(store::Reminders& reminders, const ReminderName& name,
 }  // namespace
 
 void runList(store::Reminders& reminders, bool json) {
-  loadCurrentRemindersForScript(reminders, identitiesFor(json));
+  // Only JSON carries the identities, so only then is their file read.
+  loadCurrentRemindersForScript(reminders, json);
   const auto entries = listEntries(reminders.table.entries(), dates::todayDateValue());
   print(json ? jsonText(entries) : listLines(entries));
 }
@@ -77,7 +73,7 @@ void runList(store::Reminders& reminders, bool json) {
 // list has them.
 bool runAgenda(store::Reminders& reminders, std::optional<int> days, bool json) {
   noteMissingDataFile(reminders.path);
-  store::loadExistingRecords(reminders, identitiesFor(json));
+  loadRecordsAsOnFile(reminders, json);
   const auto entries = agendaEntries(reminders.table.entries(), dates::todayDateValue(),
                                      days.value_or(defaultAgendaDays));
   print(json ? jsonText(entries) : whenLines(entries));

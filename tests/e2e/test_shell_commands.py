@@ -315,10 +315,15 @@ def json_against_the_lines():
     directory = tempfile.mkdtemp(prefix="kalendrix-json-")
     try:
         put(directory, EVERY_TYPE)
-        check(all(o["uid"] is None for o in json.loads(run(["--list", "--json"], directory)[1])),
-              "no identity on file yet: null")
-        # A save gives every reminder its identity.
+        # No identity on file yet: the one each record makes, which the
+        # first save keeps.
+        unsaved = {o["event"]: o["uid"] for o in json.loads(run(["--list", "--json"],
+                                                                 directory)[1])}
         check(run(["--add", "2024-03-20", "Saved"], directory)[0] == 0, "the save")
+        saved = {o["event"]: o["uid"] for o in json.loads(run(["--list", "--json"], directory)[1])}
+        check(all(saved[e] == u for e, u in unsaved.items() if e in saved) and
+              re.fullmatch(r"[0-9a-f]{32}@kalendrix", saved["Saved"]),
+              "the first save keeps them: %r, were %r" % (saved, unsaved))
         uids = exported_uids(directory)
         for command, extra in (("--due", []), ("--due", ["--days", "30"]), ("--list", []),
                                ("--agenda", []), ("--agenda", ["--days", "40"])):

@@ -227,14 +227,20 @@ TEST_F(EditRunTest, NoneOrSeveralNamedChangeNothingAndListTheCandidates) {
   EXPECT_EQ(out(), "");
 }
 
-TEST_F(EditRunTest, CandidatesWithoutIdentitiesOnFileGetThemSavedSoTheirUidsHold) {
+// Without identities on file, the candidates are listed by those their
+// records make, which the next save keeps: the refusal writes nothing, and
+// the uid it lists names the reminder next time.
+TEST_F(EditRunTest, CandidatesWithoutIdentitiesOnFileAreListedByTheOnesTheyKeep) {
   startWith({"19970320CarO005", "19970320CarO007"});
-  EXPECT_EQ(mem::state().files.count("reminder.dat.uids"), 0u);
   const auto refused = endingOf([&] { cli::runDelete(reminders, {"1997-03-20", "Car"}); });
   EXPECT_EQ(refused.status, 2);
-  EXPECT_EQ(file(), fileOf({"19970320CarO005", "19970320CarO007"}));
-  const std::string first = uidOf("19970320CarO005");
-  EXPECT_NE(refused.message.find("\t" + first + "\n"), std::string::npos) << refused.message;
+  EXPECT_EQ(mem::state().files.count("reminder.dat.uids"), 0u);
+  EXPECT_EQ(mem::state().files.count("reminder.dat.history"), 0u);
+  const std::string listed = "\n  1997-03-20\tO\t5\tCar\t";
+  const std::size_t from = refused.message.find(listed);
+  ASSERT_NE(from, std::string::npos) << refused.message;
+  const std::string first = refused.message.substr(
+      from + listed.size(), refused.message.find('\n', from + 1) - from - listed.size());
   EXPECT_EQ(remove({first, {}}), -2);
   EXPECT_EQ(file(), fileOf({"19970320CarO007"}));
 }
