@@ -80,7 +80,8 @@ Exit runCheckMode(const store::Reminders& reminders, bool locked) {
 void checkDataFilePath(const std::string& path) {
   const std::string problem = platform::dataFilePathProblem(path);
   if (!problem.empty())
-    throw store::FileFailure("kalendrix: cannot use " + text::shownName(path) + ": " + problem);
+    throw store::FileFailure("kalendrix: cannot use " + text::shownName(path) + ": " +
+                             text::shownName(problem));
 }
 
 Exit runFullScreen(store::Reminders& reminders, std::string_view commandLine) {
@@ -114,11 +115,14 @@ Exit syncOutcome(syncing::SyncOutcome outcome) {
 Exit runOnReminders(const cli::Options& options, store::Reminders& reminders) {
   using cli::Command;
   switch (options.command) {
-    case Command::due:
-      return dueOutcome(cli::runDueList(reminders.path, options.days, options.json));
+    case Command::due: return dueOutcome(cli::runDueList(reminders, options.days, options.json));
     case Command::list: cli::runList(reminders, options.json); return Exit::normal;
     case Command::agenda: return dueOutcome(cli::runAgenda(reminders, options.days, options.json));
-    case Command::add: cli::runAdd(reminders, options.add); return Exit::normal;
+    case Command::add: cli::runAdd(reminders, options.add, options.json); return Exit::normal;
+    case Command::edit: cli::runEdit(reminders, options.edit, options.json); return Exit::normal;
+    case Command::remove:
+      cli::runDelete(reminders, options.edit.reminder, options.json);
+      return Exit::normal;
     case Command::notify: return dueOutcome(cli::runNotify(reminders, options.days, options.force));
     case Command::undo: cli::runUndo(reminders); return Exit::normal;
     case Command::redo: cli::runRedo(reminders); return Exit::normal;
