@@ -6,9 +6,9 @@
 
 #include "dates/calendar.h"
 #include "dates/recurrence.h"
-#include "interop/calendar_commands.h"
-#include "interop/ics_export.h"
-#include "interop/merge.h"
+#include "icalendar/calendar_commands.h"
+#include "icalendar/ics_export.h"
+#include "icalendar/merge.h"
 #include "platform/platform.h"
 #include "store/data_file.h"
 #include "store/errors.h"
@@ -49,7 +49,7 @@ SyncState lastState(const std::string& path, const std::string& dataFile, const 
   if (!platform::fileExists(path)) return none;
   std::optional<SyncState> state;
   try {
-    state = parseSyncState(platform::readWholeFile(path, interop::largestCalendar));
+    state = parseSyncState(platform::readWholeFile(path, icalendar::largestCalendar));
   } catch (const platform::FileError&) {
   }
   if (state && state->dataFile == dataFile && state->vdir == vdir) return *state;
@@ -63,7 +63,7 @@ SyncState lastState(const std::string& path, const std::string& dataFile, const 
 std::vector<SyncedItem> broughtForward(std::vector<SyncedItem> items) {
   std::vector<std::string> records;
   for (const auto& i : items) records.push_back(i.record);
-  const auto now = interop::broughtForwardEach(records);
+  const auto now = icalendar::broughtForwardEach(records);
   for (std::size_t i = 0; i < items.size(); ++i) {
     items[i].passed = now[i].empty();
     if (!now[i].empty()) items[i].record = now[i];
@@ -74,7 +74,7 @@ std::vector<SyncedItem> broughtForward(std::vector<SyncedItem> items) {
 void bringForward(VdirSide& side) {
   std::vector<std::string> records;
   for (const auto& r : side.reminders) records.push_back(r.record);
-  const auto now = interop::broughtForwardEach(records);
+  const auto now = icalendar::broughtForwardEach(records);
   for (std::size_t i = 0; i < now.size(); ++i) side.reminders[i].record = now[i];
 }
 
@@ -151,7 +151,7 @@ class Sync {
 
   std::string itemText(const std::string& uid, const std::string& record) const {
     const store::Reminder reminder{record, uid};
-    return interop::exportCalendar(std::span<const store::Reminder>(&reminder, 1), today_);
+    return icalendar::exportCalendar(std::span<const store::Reminder>(&reminder, 1), today_);
   }
 
   // Each write lands whole or not at all; a file changed since it was read

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
-#include "interop/calendar_commands.h"
-#include "interop/ics_import.h"
+#include "icalendar/calendar_commands.h"
+#include "icalendar/ics_import.h"
 #include "platform/digest.h"
 #include "store/identities.h"
 #include "text/printable.h"
@@ -43,7 +43,7 @@ class Reader {
       return read_.side.reminders.push_back({it->second->uid, it->second->record, e.name, e.stamp});
     platform::FileVersion version;
     try {
-      version = platform::readFileIn(vdir_, e.name, interop::largestCalendar);
+      version = platform::readFileIn(vdir_, e.name, icalendar::largestCalendar);
     } catch (const platform::FileError& error) {
       return leaveAlone(e.name, std::string("it cannot be read: ") + error.what());
     }
@@ -51,7 +51,8 @@ class Reader {
   }
 
   void judge(const std::string& name, const platform::FileVersion& version) {
-    const interop::ImportResult result = interop::importCalendar(version.bytes, today_, budget_);
+    const icalendar::ImportResult result =
+        icalendar::importCalendar(version.bytes, today_, budget_);
     if (result.beyondLimits) {
       read_.pastLimits = true;
       return leaveAlone(name, "it is more than an import takes: " + result.problem);
@@ -77,7 +78,7 @@ class Reader {
   const std::string& vdir_;
   std::string today_;
   std::map<std::string, const SyncedItem*> last_;
-  interop::ImportBudget budget_;
+  icalendar::ImportBudget budget_;
   VdirRead read_;
 };
 

@@ -10,8 +10,8 @@
 #include <map>
 #include <set>
 
-#include "interop/ics_export.h"
-#include "interop/ics_import.h"
+#include "icalendar/ics_export.h"
+#include "icalendar/ics_import.h"
 #include "sync/sync_state.h"
 #include "test_support.h"
 
@@ -75,7 +75,7 @@ class SyncCommand : public ProgramTest {
     Pairs out;
     for (const auto& [path, text] : mem::state().files) {
       if (!path.starts_with(vdir + "/")) continue;
-      const auto result = interop::importCalendar(text, "20260302");
+      const auto result = icalendar::importCalendar(text, "20260302");
       for (std::size_t i = 0; i < result.records.size(); ++i)
         out.insert({result.records[i], result.uids[i]});
     }
@@ -121,8 +121,9 @@ TEST_F(SyncCommand, AFirstSyncWritesEachReminderAsAFileNamedAfterItsUid) {
   ASSERT_EQ(r.table.count(), 2);
   for (const auto& reminder : r.table) {
     EXPECT_FALSE(reminder.uid.empty());
-    EXPECT_EQ(item(reminder.uid + ".ics"),
-              interop::exportCalendar(std::span<const store::Reminder>(&reminder, 1), "20260302"));
+    EXPECT_EQ(
+        item(reminder.uid + ".ics"),
+        icalendar::exportCalendar(std::span<const store::Reminder>(&reminder, 1), "20260302"));
   }
   EXPECT_EQ(vdirFiles().size(), 2u);
   const std::string state = syncing::syncStatePath("/home/user/reminder.dat", "/home/user/cal");

@@ -1,16 +1,16 @@
-#include "interop/ics_export.h"
+#include "icalendar/ics_export.h"
 
 #include <cstdio>
 
 #include "dates/calendar.h"
 #include "dates/record_identity.h"
 #include "dates/recurrence.h"
-#include "interop/content_line.h"
+#include "icalendar/content_line.h"
 #include "store/record_table.h"
 #include "text/cp437.h"
 #include "text/number_format.h"
 
-namespace interop {
+namespace icalendar {
 
 namespace {
 
@@ -146,4 +146,4 @@ std::string exportCalendar(std::span<const store::Reminder> reminders, std::stri
   return e.out;
 }
 
-}  // namespace interop
+}  // namespace icalendar

@@ -1,4 +1,4 @@
-#include "interop/rule_type.h"
+#include "icalendar/rule_type.h"
 
 #include <bit>
 #include <cstdint>
@@ -8,11 +8,11 @@
 
 #include "dates/calendar.h"
 #include "dates/recurrence.h"
-#include "interop/ical_library.h"
-#include "interop/ical_time.h"
+#include "icalendar/ical_library.h"
+#include "icalendar/ical_time.h"
 #include "text/number_format.h"
 
-namespace interop {
+namespace icalendar {
 
 namespace {
 
@@ -314,4 +314,4 @@ RuleType typeOfRule(const icalrecurrencetype& rule, const icaltimetype& start,
   return noType(rule);
 }
 
-}  // namespace interop
+}  // namespace icalendar

@@ -1,16 +1,16 @@
-#include "interop/merge.h"
+#include "icalendar/merge.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
 
 #include "dates/recurrence.h"
-#include "interop/event_text.h"
+#include "icalendar/event_text.h"
 #include "store/identities.h"
 #include "store/record_table.h"
 #include "store/sort.h"
 
-namespace interop {
+namespace icalendar {
 
 // In batches of a table's size, each record marked by its place, which it
 // keeps through the update's sort: a calendar may hold more than the table
@@ -63,4 +63,4 @@ void addRecords(store::RecordTable& table, const NewRecords& added) {
   store::sortByDate(table);        // as the add command leaves the table
 }
 
-}  // namespace interop
+}  // namespace icalendar

@@ -7,7 +7,7 @@
 
 #include "store/record_table.h"
 
-namespace interop {
+namespace icalendar {
 
 struct NewRecords {
   std::vector<std::string> records;  // to add, brought forward
@@ -32,4 +32,4 @@ std::vector<std::string> broughtForwardEach(const std::vector<std::string>& reco
 // order.
 void addRecords(store::RecordTable& table, const NewRecords& added);
 
-}  // namespace interop
+}  // namespace icalendar
