@@ -15,9 +15,9 @@
 #include "store/identities.h"
 #include "store/sort.h"
 #include "sync/sync_plan.h"
+#include "sync/sync_report.h"
 #include "sync/sync_state.h"
 #include "sync/vdir_items.h"
-#include "text/cp437.h"
 #include "text/printable.h"
 
 namespace syncing {
@@ -45,7 +45,7 @@ void takeLock(const std::string& dataFile) {
 // The state this pair's last sync left; none for a first sync, or when it
 // is damaged (then the run compares by UID alone and removes nothing).
 SyncState lastState(const std::string& path, const std::string& dataFile, const std::string& vdir) {
-  SyncState none{dataFile, vdir, {}};
+  SyncState none{dataFile, vdir, {}, {}, {}};
   if (!platform::fileExists(path)) return none;
   std::optional<SyncState> state;
   try {
@@ -71,11 +71,20 @@ std::vector<SyncedItem> broughtForward(std::vector<SyncedItem> items) {
   return items;
 }
 
+// A one-time reminder that start-up keeps, on a day already past.
+bool isPast(const std::string& record) {
+  const char type = store::typeCode(record);
+  return !dates::isPeriodic(type) && type != 'X' && dates::daysUntil(record) < 0;
+}
+
 void bringForward(VdirSide& side) {
   std::vector<std::string> records;
   for (const auto& r : side.reminders) records.push_back(r.record);
   const auto now = interop::broughtForwardEach(records);
-  for (std::size_t i = 0; i < now.size(); ++i) side.reminders[i].record = now[i];
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    side.reminders[i].record = now[i];
+    side.reminders[i].past = !now[i].empty() && isPast(now[i]);
+  }
 }
 
 std::vector<SideReminder> localSide(const store::RecordTable& table) {
@@ -84,14 +93,10 @@ std::vector<SideReminder> localSide(const store::RecordTable& table) {
   return out;
 }
 
-std::string eventOf(const std::string& record) {
-  return text::cp437TextToUtf8(store::storedEvent(store::eventText(record)));
-}
-
 class Sync {
  public:
   Sync(store::Reminders& reminders, const std::string& vdir, bool force)
-      : reminders_(reminders), vdir_(vdir), force_(force) {}
+      : reminders_(reminders), vdir_(vdir), force_(force), report_(vdir, reminders.path) {}
 
   SyncOutcome run() {
     const std::string vdirPath = resolvedVdir(vdir_);
@@ -99,28 +104,30 @@ class Sync {
     loadReminders();
     const std::string dataPath = platform::absoluteName(reminders_.path);
     statePath_ = fileStep([&] { return syncStatePath(dataPath, vdirPath); }, "its state");
+    platform::removeStaleTemporaryFiles(statePath_);
     last_ = lastState(statePath_, dataPath, vdirPath);
     platform::removeStaleTemporaryFilesIn(vdir_);
-    read_ = fileStep([&] { return readVdir(vdir_, last_.items, today_); }, "the directory");
+    read_ = fileStep([&] { return readVdir(vdir_, last_); }, "the directory");
     bringForward(read_.side);
-    plan_ = planSync(localSide(reminders_.table), broughtForward(last_.items), read_.side);
+    holdUnwritableUids();
+    plan_ = planSync(localSide(reminders_.table), broughtForward(last_.items), read_.side,
+                     reminders_.table.capacity(), store::freshUid);
     refuseWhatIsTooMuch();
-    writeVdir();
     saveDataFile();
+    writeVdir();
     saveState(dataPath, vdirPath);
-    report();
-    if (read_.pastLimits) return SyncOutcome::itemPastLimits;
-    return skipped() == 0 ? SyncOutcome::inStep : SyncOutcome::itemsLeftAlone;
+    return report();
   }
 
  private:
   // Identities that were never written are given now and saved with the
   // run, since the vdir and the state will name them.
   void loadReminders() {
+    existed_ = platform::fileExists(reminders_.path);
     store::loadExistingRecords(reminders_, store::Identities::onFile);
     for (const auto& r : reminders_.table) newIdentities_ = newIdentities_ || r.uid.empty();
     store::completeIdentities(reminders_.table);
-    broughtForwardHere_ = dates::runStartupUpdate(reminders_.table);
+    dates::runStartupUpdate(reminders_.table);
   }
 
   template <class F>
@@ -133,6 +140,16 @@ class Sync {
     }
   }
 
+  // A reminder whose UID no file can hold as it is stays here unsynced,
+  // rather than reach the vdir as another UID.
+  void holdUnwritableUids() {
+    for (const auto& r : reminders_.table)
+      if (!isWritableUid(r.uid)) {
+        read_.side.heldUids.insert(r.uid);
+        report_.unwritable(r.record);
+      }
+  }
+
   void refuseWhatIsTooMuch() {
     const store::RecordTable& table = reminders_.table;
     const int after = table.count() + plan_.intoFile.added - plan_.intoFile.removed;
@@ -141,12 +158,46 @@ class Sync {
                         " reminders, more than " + std::to_string(table.capacity()) +
                         std::string(unchanged));
     if (force_) return;
-    const std::string why =
+    const auto tooMany =
         tooManyRemovals(plan_, table.count(), static_cast<int>(read_.side.reminders.size()));
-    if (!why.empty())
-      throw SyncRefused("kalendrix: the sync with " + shown(vdir_) + " stopped: " + why +
-                        " (an emptied or wrong directory?)" + std::string(unchanged) +
-                        "; --force makes it so");
+    if (!tooMany) return;
+    const std::string file = shown(reminders_.path), vdir = shown(vdir_);
+    const std::string removed =
+        std::to_string(tooMany->removed) + " of the " + std::to_string(tooMany->of) + " reminders ";
+    throw SyncRefused(
+        "kalendrix: the sync with " + vdir + " stopped: it would delete " + removed +
+        (tooMany->here
+             ? "of " + file + ", which are gone from " + vdir + " (an emptied or wrong directory?)"
+             : "in " + vdir + ", which are gone from " + file + " (an emptied file?)") +
+        std::string(unchanged) + "; --force makes it so");
+  }
+
+  // The data file is saved before any file of the vdir is written, so that
+  // every identity a file of the vdir names is kept here first. Were the
+  // run stopped between the two the other way round, a file would name an
+  // identity this side never kept: the next sync would find it new there,
+  // beside the copy this side makes under another one (the reminder a
+  // conflict keeps, or one of an old data file given its identity now),
+  // and hold it twice.
+  void saveDataFile() {
+    if (plan_.local.empty() && !newIdentities_) return;  // brought forward in memory only
+    store::RecordTable& table = reminders_.table;
+    for (const auto& step : plan_.local) apply(table, step);
+    dates::runStartupUpdate(table);  // the date order, and what has passed
+    store::sortByDate(table);
+    store::saveRecords(reminders_, store::SaveCause::sync);
+    if (!existed_) report_.madeDataFile();
+  }
+
+  static void apply(store::RecordTable& table, const LocalStep& step) {
+    if (step.change == Change::add) return table.add(store::Reminder{step.record, step.uid});
+    const std::string& uid = step.formerUid.empty() ? step.uid : step.formerUid;
+    for (int i = 0; i < table.count(); ++i) {
+      if (table[i].uid != uid) continue;
+      if (step.change == Change::remove) return table.removeAt(i);
+      table[i] = store::Reminder{step.record, step.uid};
+      return;
+    }
   }
 
   std::string itemText(const std::string& uid, const std::string& record) const {
@@ -187,8 +238,7 @@ class Sync {
          {step.href.empty() ? itemFileName(step.uid) : step.href, otherItemFileName(step.uid)})
       if (auto stamp = platform::createFileIn(vdir_, name, text))
         return written(step, name, *stamp);
-    leftAlone_.push_back(shown(itemFileName(step.uid)) + ": the file names for \"" +
-                         eventOf(step.record) + "\" are taken");
+    report_.namesTaken(itemFileName(step.uid), step.record);
     notDone(step);
   }
 
@@ -206,41 +256,24 @@ class Sync {
 
   // The last sync's knowledge of it stays, so the next one sees both changes.
   void changedMeanwhile(const VdirStep& step) {
-    leftAlone_.push_back(shown(step.href) + ": it changed while the sync ran");
+    report_.changedMeanwhile(step.href);
     notDone(step);
     for (const auto& s : last_.items)
       if (s.uid == step.uid) plan_.state.push_back(s);
   }
 
-  void saveDataFile() {
-    if (plan_.local.empty() && !broughtForwardHere_ && !newIdentities_) return;
-    store::RecordTable& table = reminders_.table;
-    for (const auto& step : plan_.local) apply(table, step);
-    dates::runStartupUpdate(table);  // the date order, and what has passed
-    store::sortByDate(table);
-    store::saveRecords(reminders_, store::SaveCause::sync);
-  }
-
-  static void apply(store::RecordTable& table, const LocalStep& step) {
-    if (step.change == Change::add) return table.add(store::Reminder{step.record, step.uid});
-    const std::string& uid = step.formerUid.empty() ? step.uid : step.formerUid;
-    for (int i = 0; i < table.count(); ++i) {
-      if (table[i].uid != uid) continue;
-      if (step.change == Change::remove) return table.removeAt(i);
-      table[i] = store::Reminder{step.record, step.uid};
-      return;
-    }
-  }
-
-  // In UID order, so that the same state is the same text.
+  // In UID order, so that the same state is the same text; not written
+  // when it says what the last one said, but for the days its records
+  // were brought forward by.
   void saveState(const std::string& dataPath, const std::string& vdirPath) {
-    const auto byUid = [](const SyncedItem& a, const SyncedItem& b) { return a.uid < b.uid; };
-    std::sort(plan_.state.begin(), plan_.state.end(), byUid);
-    std::sort(last_.items.begin(), last_.items.end(), byUid);
-    const std::string text = formatSyncState({dataPath, vdirPath, plan_.state});
-    if (text == formatSyncState(last_) && platform::fileExists(statePath_)) return;
+    SyncState now{dataPath, vdirPath, plan_.state, plan_.past, report_.leftAlone(read_, plan_)};
+    SyncState before = last_;
+    before.items = broughtForward(before.items);
+    if (formatSyncState(sorted(now)) == formatSyncState(sorted(before)) &&
+        platform::fileExists(statePath_))
+      return;
     try {
-      platform::replaceWholeFile(statePath_, text);
+      platform::replaceWholeFile(statePath_, formatSyncState(sorted(now)));
     } catch (const platform::FileError& e) {
       throw store::FileFailure("kalendrix: cannot write the state of the sync, " +
                                shown(statePath_) + ": " + e.what() +
@@ -248,49 +281,27 @@ class Sync {
     }
   }
 
-  std::size_t skipped() const {
-    return read_.leftAlone.size() + leftAlone_.size() + plan_.duplicates.size();
+  static SyncState sorted(SyncState state) {
+    const auto byUid = [](const SyncedItem& a, const SyncedItem& b) { return a.uid < b.uid; };
+    std::sort(state.items.begin(), state.items.end(), byUid);
+    std::sort(state.past.begin(), state.past.end(), byUid);
+    std::sort(state.leftAlone.begin(), state.leftAlone.end(),
+              [](const LeftAlone& a, const LeftAlone& b) { return a.href < b.href; });
+    return state;
   }
 
-  void report() {
-    std::string lines;
-    const std::string in = "kalendrix: left alone " + shown(vdir_) + "/";
-    for (const auto& l : read_.leftAlone) lines += in + l + "\n";
-    for (const auto& d : plan_.duplicates) lines += in + shown(d) + ": another file has its UID\n";
-    for (const auto& l : leftAlone_) lines += in + l + "\n";
-    for (const auto& uid : plan_.changedOnBoth)
-      for (const auto& s : plan_.state)
-        if (s.uid == uid)
-          lines += "kalendrix: \"" + eventOf(s.record) +
-                   "\" was changed on both sides; the version in " + shown(vdir_) +
-                   " is kept, and --undo brings back the one it replaced\n";
-    platform::writeStandardError(lines);
-    try {
-      platform::writeStandardOutput(summary());
-    } catch (const platform::FileError&) {
-    }  // both sides are in step: the summary is only news
-  }
-
-  std::string summary() const {
-    const auto counts = [](const SideCounts& c) {
-      return std::to_string(c.added) + " added, " + std::to_string(c.changed) + " changed, " +
-             std::to_string(c.removed) + " deleted";
-    };
-    return "kalendrix: synced " + shown(reminders_.path) + " with " + shown(vdir_) + ": " +
-           shown(reminders_.path) + " " + counts(plan_.intoFile) + "; " + shown(vdir_) + " " +
-           counts(plan_.intoVdir) + "; " + std::to_string(skipped()) + " skipped\n";
-  }
+  SyncOutcome report() { return report_.finish(read_, plan_, last_); }
 
   store::Reminders& reminders_;
   const std::string& vdir_;
   bool force_;
+  SyncReport report_;
   std::string today_ = dates::todayAsStoredDate();
-  bool broughtForwardHere_ = false, newIdentities_ = false;
+  bool existed_ = false, newIdentities_ = false;
   std::string statePath_;
   SyncState last_;
   VdirRead read_;
   SyncPlan plan_;
-  std::vector<std::string> leftAlone_;  // found while writing
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "dates/recurrence.h"
 #include "interop/ics_export.h"
 #include "interop/ics_import.h"
 #include "sync/sync_state.h"
@@ -69,6 +70,13 @@ class SyncCommand : public ProgramTest {
     Pairs out;
     for (const auto& r : onFile().table) out.insert({r.record, r.uid});
     return out;
+  }
+  // The records on file as a run of today reads them: brought forward and
+  // in date order (a sync writes the data file only when it changes it).
+  static Records today() {
+    store::Reminders r = onFile();
+    dates::runStartupUpdate(r.table);
+    return r.table.recordTexts();
   }
   // Every item of the vdir that is a reminder, as an import reads it.
   static Pairs there() {
@@ -181,16 +189,18 @@ TEST_F(SyncCommand, EachChangeOnOneSideBecomesTheSameOnTheOther) {
        [] { changeHere([](store::RecordTable& t) { t.removeAt(0); }); },
        {"20260331Pay rentM005", "20260401Book clubO000"},
        "reminder.dat 0 added, 0 changed, 0 deleted; cal 0 added, 0 changed, 1 deleted"},
-      {"both change one: the vdir's version wins",
+      {"both change one: both are kept, the vdir's under its UID",
        [] {
          const std::string uid = uidOf("Dentist");
          item(uid + ".ics") = phoneItem(uid, "20260312", "Dentist there");
          changeHere([](store::RecordTable& t) { t[0].record = "20260311Dentist hereO003"; });
        },
-       {"20260312Dentist thereO000", "20260331Pay rentM005", "20260401Book clubO000"},
-       "reminder.dat 0 added, 1 changed, 0 deleted; cal 0 added, 0 changed, 0 deleted",
-       "kalendrix: \"Dentist there\" was changed on both sides; the version in cal is kept, and "
-       "--undo brings back the one it replaced\n"},
+       {"20260311Dentist hereO003", "20260312Dentist thereO000", "20260331Pay rentM005",
+        "20260401Book clubO000"},
+       "reminder.dat 1 added, 1 changed, 0 deleted; cal 1 added, 0 changed, 0 deleted",
+       "kalendrix: \"Dentist there\" (2026-03-12) in cal and \"Dentist here\" (2026-03-11) in "
+       "reminder.dat were both changed since the last sync: both are kept, the one of "
+       "reminder.dat as a reminder of its own\n"},
       {"deleted here, changed there: the change wins",
        [] {
          const std::string uid = uidOf("Dentist");
@@ -213,10 +223,11 @@ TEST_F(SyncCommand, EachChangeOnOneSideBecomesTheSameOnTheOther) {
         mem::state().standardOutput,
         std::string("kalendrix: synced reminder.dat with cal: ") + j.counts + "; 0 skipped\n");
     EXPECT_EQ(mem::state().standardError, j.error);
-    EXPECT_EQ(file(), fileOf(j.afterwards));
+    EXPECT_EQ(today(), j.afterwards);
     EXPECT_EQ(here(), there());
     for (const auto& [record, u] : here()) {
-      if (store::eventText(record).starts_with("Dentist")) {
+      if (store::eventText(record).starts_with("Dentist") &&
+          !store::eventText(record).starts_with("Dentist here")) {
         EXPECT_EQ(u, uid) << "its identity";
       }
     }
@@ -226,13 +237,28 @@ TEST_F(SyncCommand, EachChangeOnOneSideBecomesTheSameOnTheOther) {
   }
 }
 
-TEST_F(SyncCommand, WhatBothSidesChangedIsBroughtBackByUndo) {
-  syncedThree();
+TEST_F(SyncCommand, WhereTheTableIsFullTheVdirsVersionWinsAloneAndTheOtherIsInTheHistory) {
+  Records full(997, "20260401FullO000");
+  full.insert(full.begin(), "20260310DentistO003");
+  file() = fileOf(full);
+  ASSERT_EQ(sync().status, 0);
+  item("p.ics") = phoneItem("p@phone", "20260320", "Choir");
+  item("q.ics") = phoneItem("q@phone", "20260321", "Choir too");
   const std::string uid = uidOf("Dentist");
   item(uid + ".ics") = phoneItem(uid, "20260312", "Dentist there");
   changeHere([](store::RecordTable& t) { t[0].record = "20260311Dentist hereO003"; });
-  ASSERT_EQ(sync().status, 0);
-  EXPECT_NE(mem::state().files["reminder.dat.prev"].find("Dentist here"), std::string::npos);
+  const Ended e = sync();
+  EXPECT_EQ(e.status, 0) << e.message;
+  EXPECT_EQ(mem::state().standardError,
+            "kalendrix: \"Dentist there\" (2026-03-12) in cal and \"Dentist here\" (2026-03-11) in "
+            "reminder.dat were both changed since the last sync: the one in cal is kept, as "
+            "reminder.dat has no room for both; the other is in its history (kalendrix "
+            "--history)\n");
+  EXPECT_EQ(onFile().table.count(), 1000) << "exactly full is accepted";
+  EXPECT_EQ(here(), there());
+  EXPECT_EQ(uidOf("Dentist there"), uid);
+  const std::string history = mem::state().files["reminder.dat.history"];
+  EXPECT_NE(history.find("Dentist here"), std::string::npos);
 }
 
 TEST_F(SyncCommand, ItemsThatAreNoRemindersAreNamedAndNeverWritten) {
@@ -247,8 +273,8 @@ TEST_F(SyncCommand, ItemsThatAreNoRemindersAreNamedAndNeverWritten) {
   mem::state().specialFiles.insert(vdir + "/fifo.ics");
   item("long.ics") = phoneItem(std::string(600, 'u'), "20260320", "Long UID");
   item("displayname") = "Reminders";  // the vdir's metadata: no item
-  const auto files = vdirFiles();
-  for (int run = 0; run < 2; ++run) {
+  auto files = vdirFiles();
+  {
     const Ended e = sync();
     EXPECT_EQ(e.status, status(Exit::itemsLeftAlone));
     EXPECT_EQ(mem::state().standardError,
@@ -263,9 +289,23 @@ TEST_F(SyncCommand, ItemsThatAreNoRemindersAreNamedAndNeverWritten) {
               "reminders\n");
     EXPECT_NE(mem::state().standardOutput.find("; 5 skipped\n"), std::string::npos);
   }
+  // Told once: afterwards only counted, and none of them read again.
+  mem::state().itemsRead.clear();
+  EXPECT_EQ(sync().status, 0);
+  EXPECT_EQ(mem::state().standardError, "");
+  EXPECT_NE(mem::state().standardOutput.find("; 5 skipped\n"), std::string::npos);
+  EXPECT_EQ(mem::state().itemsRead, std::vector<std::string>{});
+  // A new version is told of again.
+  item("count.ics") =
+      phoneItem("count@phone", "20260303", "Standup", "RRULE:FREQ=WEEKLY;COUNT=6\r\n");
+  EXPECT_EQ(sync().status, status(Exit::itemsLeftAlone));
+  EXPECT_EQ(mem::state().standardError,
+            "kalendrix: left alone cal/count.ics: skipped \"Standup\" (2026-03-03): its rule "
+            "ends after 6 times\n");
+  files = vdirFiles();
   // A local change beside them touches none of them.
   changeHere([](store::RecordTable& t) { t.removeAt(0); });
-  EXPECT_EQ(sync().status, status(Exit::itemsLeftAlone));
+  EXPECT_EQ(sync().status, 0);
   for (const auto& [name, text] : files) {
     if (!name.ends_with("@kalendrix.ics")) {
       EXPECT_EQ(vdirFiles()[name], text) << name;
@@ -297,10 +337,10 @@ TEST_F(SyncCommand, RemovingMoreThanHalfIsRefusedUnlessForced) {
   const int changes = mem::state().fileChanges;
   const Ended e = sync();
   EXPECT_EQ(e.status, status(Exit::syncRefused));
-  EXPECT_EQ(
-      e.message,
-      "kalendrix: the sync with cal stopped: it would remove 3 of the 3 reminders of the data "
-      "file (an emptied or wrong directory?); nothing was synced; --force makes it so");
+  EXPECT_EQ(e.message,
+            "kalendrix: the sync with cal stopped: it would delete 3 of the 3 reminders of "
+            "reminder.dat, which are gone from cal (an emptied or wrong directory?); nothing was "
+            "synced; --force makes it so");
   EXPECT_EQ(mem::state().fileChanges, changes);
   EXPECT_EQ(mem::state().files, emptied);
   EXPECT_EQ(sync(true).status, 0);
@@ -311,7 +351,12 @@ TEST_F(SyncCommand, RemovingMoreThanHalfIsRefusedUnlessForced) {
   SetUp();
   syncedThree();
   changeHere([](store::RecordTable& t) { t.clear(); });
-  EXPECT_EQ(sync().status, status(Exit::syncRefused));
+  const Ended refused = sync();
+  EXPECT_EQ(refused.status, status(Exit::syncRefused));
+  EXPECT_EQ(refused.message,
+            "kalendrix: the sync with cal stopped: it would delete 3 of the 3 reminders in cal, "
+            "which are gone from reminder.dat (an emptied file?); nothing was synced; --force "
+            "makes it so");
   EXPECT_EQ(vdirFiles().size(), 3u);
   EXPECT_EQ(sync(true).status, 0);
   EXPECT_TRUE(vdirFiles().empty());
@@ -393,35 +438,58 @@ TEST_F(SyncCommand, WithoutTheLastStateNothingIsRemoved) {
 }
 
 // Each file change the sync makes, in turn, is where the run stops, as a
-// SIGKILL would stop it; the next run must finish the job.
+// SIGKILL would stop it; the next run must finish the job, with the same
+// reminders on both sides as a run never stopped, each under one UID.
+// The conflict's reminder gets its identity only in the run that makes
+// it, which is why the data file is saved before the vdir's files.
 TEST_F(SyncCommand, StoppedBeforeAnyFileChangeTheNextRunFinishesTheJob) {
-  syncedThree();
-  item("p.ics") = phoneItem("p@phone", "20260320", "Choir");
-  const std::string pay = uidOf("Pay rent");
-  item(pay + ".ics") = phoneItem(pay, "20260330", "Pay rent, earlier");
-  changeHere([](store::RecordTable& t) {
-    t.removeAt(2);
-    t.add("20260305Call AnnO001");
-    t[0].record = "20260311DentistO003";
-  });
-  const auto before = mem::state();
-  ASSERT_EQ(sync().status, 0);
-  const Pairs expected = here();
-  ASSERT_EQ(expected, there());
-  const int changes = mem::state().fileChanges - before.fileChanges;
-  ASSERT_GT(changes, 4) << mem::state().standardOutput;
-  for (int stop = 1; stop <= changes; ++stop) {
-    SCOPED_TRACE("stopped at change " + std::to_string(stop));
-    mem::state() = before;
-    mem::state().stopAtChange = before.fileChanges + stop;
-    EXPECT_THROW(sync(), mem::Stopped);
-    mem::state().stopAtChange = 0;
-    EXPECT_EQ(sync().status, 0);
-    EXPECT_EQ(here(), expected);
-    EXPECT_EQ(there(), expected);
-    const int afterwards = mem::state().fileChanges;
-    EXPECT_EQ(sync().status, 0);
-    EXPECT_EQ(mem::state().fileChanges, afterwards) << "in step";
+  const std::function<void()> arrangements[] = {
+      [] {
+        item("p.ics") = phoneItem("p@phone", "20260320", "Choir");
+        const std::string pay = uidOf("Pay rent");
+        item(pay + ".ics") = phoneItem(pay, "20260330", "Pay rent, earlier");
+        changeHere([](store::RecordTable& t) {
+          t.removeAt(2);
+          t.add("20260305Call AnnO001");
+          t[0].record = "20260311DentistO003";
+        });
+      },
+      [] {  // changed on both sides: both kept
+        const std::string uid = uidOf("Dentist");
+        item(uid + ".ics") = phoneItem(uid, "20260312", "Dentist there");
+        changeHere([](store::RecordTable& t) { t[0].record = "20260311Dentist hereO003"; });
+      },
+  };
+  const auto records = [](const Pairs& pairs) {
+    std::multiset<std::string> out;
+    for (const auto& [record, uid] : pairs) out.insert(record);
+    return out;
+  };
+  for (const auto& arrange : arrangements) {
+    mem::reset();
+    SetUp();
+    syncedThree();
+    arrange();
+    const auto before = mem::state();
+    ASSERT_EQ(sync().status, 0);
+    const auto expected = records(here());
+    ASSERT_EQ(here(), there());
+    const int changes = mem::state().fileChanges - before.fileChanges;
+    ASSERT_GT(changes, 2) << mem::state().standardOutput;
+    for (int stop = 1; stop <= changes; ++stop) {
+      SCOPED_TRACE("stopped at change " + std::to_string(stop));
+      mem::state() = before;
+      mem::state().stopAtChange = before.fileChanges + stop;
+      EXPECT_THROW(sync(), mem::Stopped);
+      mem::state().stopAtChange = 0;
+      EXPECT_EQ(sync().status, 0);
+      EXPECT_EQ(records(here()), expected);
+      EXPECT_EQ(here(), there());
+      EXPECT_EQ(here().size(), onFile().table.count()) << "a UID twice";
+      const int afterwards = mem::state().fileChanges;
+      EXPECT_EQ(sync().status, 0);
+      EXPECT_EQ(mem::state().fileChanges, afterwards) << "in step";
+    }
   }
 }
 
