@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/files/atomic_file.h"
 #include "platform/memory/memory_platform.h"
-#include "platform/posix/atomic_file.h"
 #include "shell/main_menu.h"
 #include "store/data_file.h"
 #include "store/record_table.h"

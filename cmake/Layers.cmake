@@ -58,10 +58,17 @@ function(kalendrix_use_platform target implementation)
   set_target_properties(${target} PROPERTIES KALENDRIX_PLATFORM kalendrix_platform_${implementation})
 endfunction()
 
-# System-facing pieces of the platform, kept apart so tests can use them.
-kalendrix_layer(posix FOLDER platform/posix DEPENDS platform_interface)
+# The platform's own folders, one target each. The translation code makes no
+# system call (keys, glyphs, colours, tones, the notification tools' words,
+# the command line, the date memo), so both implementations share it; the
+# library loader is the real one in both, so the tests run the real libical.
+# The system's devices are cut by subject in cmake/RealPlatform.cmake.
+kalendrix_layer(platform_translation FOLDER platform/translation DEPENDS platform_interface)
+kalendrix_layer(platform_libraries FOLDER platform/libraries DEPENDS platform_interface)
+target_link_libraries(kalendrix_platform_libraries PRIVATE ${CMAKE_DL_LIBS})
 # The in-memory platform for tests; it parses arguments as the real one does.
-kalendrix_layer(platform_memory FOLDER platform/memory DEPENDS platform_interface posix text)
+kalendrix_layer(platform_memory FOLDER platform/memory
+  DEPENDS platform_interface platform_translation platform_libraries text)
 
 # The program: plain C++ on values the run owns, no system headers. The
 # screen kit and field editor sit below help, which the forms and lists

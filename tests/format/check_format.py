@@ -13,7 +13,8 @@ import sys
 
 FOLDERS = ("src", "tests", "bench", "docs")
 LEFT_ALONE = ("tests/layers/fixture/dates", "tests/layers/fixture/store",
-              "tests/layers/fixture/text")
+              "tests/layers/fixture/text", "tests/layers/fixture/kit",
+              "tests/layers/fixture/platform")
 
 
 def sources(root):

@@ -1,6 +1,6 @@
 // The atomic replace and the whole-file read against real files in a
 // private temporary directory.
-#include "platform/posix/atomic_file.h"
+#include "platform/files/atomic_file.h"
 
 #include <acl/libacl.h>
 #include <fcntl.h>
@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/file_bytes.h"
 #include "platform/platform.h"
-#include "platform/posix/file_bytes.h"
 
 namespace {
 

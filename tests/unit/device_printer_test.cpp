@@ -1,4 +1,4 @@
-#include "platform/posix/device_printer.h"
+#include "platform/printing/device_printer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The data file's lock against real lock files in a private directory:
 // what it says about a holder, and lock files that cannot serve.
-#include "platform/posix/file_lock.h"
+#include "platform/files/file_lock.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

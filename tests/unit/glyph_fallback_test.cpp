@@ -1,4 +1,4 @@
-#include "platform/posix/glyph_fallback.h"
+#include "platform/translation/glyph_fallback.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // private temporary directory: created only under a free name, replaced and
 // removed only while they are the version that was read, and nothing half
 // written or left behind at any failing step.
-#include "platform/posix/item_files.h"
+#include "platform/files/item_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/atomic_file.h"
+#include "platform/files/atomic_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/posix/key_map.h"
+#include "platform/translation/key_map.h"
 
 #include <gtest/gtest.h>
 

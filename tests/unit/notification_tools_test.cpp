@@ -1,7 +1,7 @@
 // The system side of notifications: the tools' argument vectors and
 // answers, helper programs run with bounded time, and the private state
 // directory against real files.
-#include "platform/posix/notification_tools.h"
+#include "platform/translation/notification_tools.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,9 +14,9 @@
 #include <iterator>
 #include <random>
 
-#include "platform/posix/child_process.h"
-#include "platform/posix/data_path.h"
-#include "platform/posix/private_directory.h"
+#include "platform/files/data_path.h"
+#include "platform/files/private_directory.h"
+#include "platform/process/child_process.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/posix/sound_choice.h"
+#include "platform/translation/sound_choice.h"
 
 #include <gtest/gtest.h>
 

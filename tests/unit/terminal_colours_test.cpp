@@ -1,4 +1,4 @@
-#include "platform/posix/terminal_colours.h"
+#include "platform/translation/terminal_colours.h"
 
 #include <gtest/gtest.h>
 

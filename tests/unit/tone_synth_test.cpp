@@ -1,4 +1,4 @@
-#include "platform/posix/tone_synth.h"
+#include "platform/translation/tone_synth.h"
 
 #include <gtest/gtest.h>
 

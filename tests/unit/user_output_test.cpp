@@ -1,6 +1,6 @@
 // Writing a file the user names for output (the exported calendar) against
 // real files, FIFOs, devices and descriptors.
-#include "platform/posix/user_output.h"
+#include "platform/files/user_output.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

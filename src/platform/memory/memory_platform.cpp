@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/posix/shared_library.h"
+#include "platform/libraries/shared_library.h"
 #include "text/cp437.h"
 
 namespace platform::mem {

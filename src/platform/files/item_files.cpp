@@ -1,0 +1,190 @@
+#include "platform/files/item_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/files/file_bytes.h"
+#include "platform/files/file_steps.h"
+#include "platform/files/new_file_owner.h"
+#include "platform/files/resolve_links.h"
+#include "platform/files/temporary_file.h"
+
+namespace platform {
+
+namespace {
+
+FileStamp stampOf(const struct stat& st) {
+  return {static_cast<long long>(st.st_size),
+          static_cast<long long>(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec,
+          static_cast<long long>(st.st_ino)};
+}
+
+// The directory with the links of its path followed as far as they may be
+// trusted; the name must be a plain name in it.
+std::string itemPath(const std::string& directory, const std::string& name) {
+  if (fileStep("resolve", [] { return 0; }) != 0) failWith(errno);
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+    throw FileError("'" + name + "' is no file name");
+  const std::string resolved = resolveLinks(directory);
+  return (resolved == "/" ? "" : resolved) + "/" + name;
+}
+
+struct Closing {
+  int fd;
+  ~Closing() { ::close(fd); }
+};
+
+struct DirectoryStream {
+  DIR* dir;
+  ~DirectoryStream() { ::closedir(dir); }
+};
+
+// The version at path now; nullopt when nothing or no regular file is there.
+std::optional<FileStamp> presentVersion(const std::string& path) {
+  struct stat st {};
+  if (fileStep("stat", [&] { return ::lstat(path.c_str(), &st); }) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    failWith(errno);
+  }
+  if (!S_ISREG(st.st_mode)) return std::nullopt;
+  return stampOf(st);
+}
+
+// Writes the bytes into the temporary file and makes them last: the stamp
+// they will have under the file's own name. The owner is like's (the file
+// replaced), or for a new file the directory's where root writes it.
+FileStamp writeTemporary(TemporaryFile& temporary, const std::string& path, std::string_view bytes,
+                         const struct stat* like) {
+  if (giveNewFileOwner(temporary.fd(), directoryOf(path), like) != 0) failWith(errno);
+  const mode_t mode = like ? like->st_mode & 07777 : 0600;
+  if (fileStep("chmod", [&] { return ::fchmod(temporary.fd(), mode); }) != 0) failWith(errno);
+  writeAll(temporary.fd(), bytes);
+  if (fileStep("fsync", [&] { return ::fsync(temporary.fd()); }) != 0) failWith(errno);
+  struct stat st {};
+  if (::fstat(temporary.fd(), &st) != 0) failWith(errno);
+  temporary.close();
+  return stampOf(st);
+}
+
+// A second name that must be free: a hard link, as vdirsyncer's own
+// storage makes it, or where the file system has none a rename that
+// replaces nothing. False when the name is taken.
+bool linkIfFree(const std::string& from, const std::string& to) {
+  if (fileStep("link", [&] { return ::link(from.c_str(), to.c_str()); }) == 0) return true;
+  if (errno == EEXIST) return false;
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) failWith(errno);
+  if (fileStep("rename", [&] {
+        return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+      }) == 0)
+    return true;
+  if (errno == EEXIST) return false;
+  failWith(errno);
+}
+
+}  // namespace
+
+std::vector<DirectoryEntry> listItemDirectory(const std::string& directory) {
+  if (fileStep("resolve", [] { return 0; }) != 0) failWith(errno);
+  const int fd =
+      ::open(resolveLinks(directory).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) failWith(errno);
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    const int error = errno;
+    ::close(fd);
+    failWith(error);
+  }
+  DirectoryStream stream{dir};
+  std::vector<DirectoryEntry> entries;
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone since
+    entries.push_back({name, S_ISREG(st.st_mode), stampOf(st)});
+    errno = 0;
+  }
+  if (errno != 0) failWith(errno);
+  return entries;
+}
+
+FileVersion readItemFile(const std::string& directory, const std::string& name,
+                         std::size_t maxBytes) {
+  const std::string path = itemPath(directory, name);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 && errno == ELOOP) throw FileError("it is a symbolic link, which is not followed");
+  if (fd < 0) failWith(errno);
+  Closing file{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) failWith(errno);
+  FileVersion version{readOpenFile(fd, maxBytes), stampOf(st)};
+  return version;
+}
+
+std::optional<FileStamp> createItemFile(const std::string& directory, const std::string& name,
+                                        std::string_view bytes) {
+  const std::string path = itemPath(directory, name);
+  TemporaryFile temporary(path);
+  const FileStamp stamp = writeTemporary(temporary, path, bytes, nullptr);
+  if (!linkIfFree(temporary.path(), path)) return std::nullopt;
+  if (fileStep("unlink", [&] { return ::unlink(temporary.path().c_str()); }) == 0 ||
+      errno == ENOENT)
+    temporary.renamedAway();
+  syncDirectory(directoryOf(path));
+  return stamp;
+}
+
+std::optional<FileStamp> replaceItemFile(const std::string& directory, const std::string& name,
+                                         std::string_view bytes, const FileStamp& expected) {
+  const std::string path = itemPath(directory, name);
+  struct stat old {};
+  if (::lstat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode) || stampOf(old) != expected)
+    return std::nullopt;
+  TemporaryFile temporary(path);
+  const FileStamp stamp = writeTemporary(temporary, path, bytes, &old);
+  // Looked at again at the last moment: a version written meanwhile stays.
+  if (presentVersion(path) != expected) return std::nullopt;
+  if (fileStep("rename", [&] { return ::rename(temporary.path().c_str(), path.c_str()); }) != 0)
+    failWith(errno);
+  temporary.renamedAway();
+  syncDirectory(directoryOf(path));
+  return stamp;
+}
+
+bool removeItemFile(const std::string& directory, const std::string& name,
+                    const FileStamp& expected) {
+  const std::string path = itemPath(directory, name);
+  if (presentVersion(path) != expected) return false;
+  if (fileStep("unlink", [&] { return ::unlink(path.c_str()); }) != 0) {
+    if (errno == ENOENT) return false;
+    failWith(errno);
+  }
+  syncDirectory(directoryOf(path));
+  return true;
+}
+
+void removeItemLeftovers(const std::string& directory) {
+  std::vector<DirectoryEntry> entries;
+  std::string resolved;
+  try {
+    resolved = resolveLinks(directory);
+    entries = listItemDirectory(resolved);
+  } catch (const FileError&) {
+    return;  // nothing to tidy where nothing can be reached
+  }
+  for (const auto& e : entries) {
+    if (!e.regular || !isTemporaryName(e.name, {})) continue;
+    const std::string full = resolved + "/" + e.name;
+    struct stat st {};
+    if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+      ::unlink(full.c_str());
+  }
+}
+
+}  // namespace platform

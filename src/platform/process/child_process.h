@@ -1,0 +1,25 @@
+// Running a helper program: an argument vector searched on PATH, never a
+// shell; its output captured rather than reaching the terminal; its time
+// bounded.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/translation/child_outcome.h"
+
+namespace platform {
+
+// Of each of the child's standard output and error, what is kept.
+inline constexpr std::size_t capturedBytes = 64 * 1024;
+
+// Runs argv[0] with standard input from /dev/null and every signal at its
+// default, in a process group of its own. Past the limit the group is
+// killed (SIGKILL), what the child started with it, and the child reaped. Returns
+// once the child has ended, even when a program it started still holds its
+// output open.
+ChildOutcome runChild(const std::vector<std::string>& argv, std::chrono::milliseconds limit);
+
+}  // namespace platform
