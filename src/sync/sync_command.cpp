@@ -6,10 +6,13 @@
 
 #include "dates/calendar.h"
 #include "dates/recurrence.h"
+#include "dates/rules.h"
 #include "interop/calendar_commands.h"
 #include "interop/ics_export.h"
+#include "interop/item_edit.h"
 #include "interop/merge.h"
 #include "platform/platform.h"
+#include "store/change.h"
 #include "store/data_file.h"
 #include "store/errors.h"
 #include "store/identities.h"
@@ -35,11 +38,6 @@ std::string resolvedVdir(const std::string& vdir) {
     throw store::FileFailure("kalendrix: cannot use the directory " + shown(vdir) + ": " +
                              e.what() + std::string(unchanged));
   }
-}
-
-void takeLock(const std::string& dataFile) {
-  if (const std::string refusal = store::claimDataFile(dataFile); !refusal.empty())
-    throw store::InUse(refusal + std::string(unchanged));
 }
 
 // The state this pair's last sync left; none for a first sync, or when it
@@ -98,36 +96,47 @@ class Sync {
   Sync(store::Reminders& reminders, const std::string& vdir, bool force)
       : reminders_(reminders), vdir_(vdir), force_(force), report_(vdir, reminders.path) {}
 
+  // The data file is saved before any file of the vdir is written, so that
+  // every identity a file of the vdir names is kept here first. Were the
+  // run stopped between the two the other way round, a file would name an
+  // identity this side never kept: the next sync would find it new there,
+  // beside the copy this side makes under another one (the reminder a
+  // conflict keeps, or one of an old data file given its identity now),
+  // and hold it twice.
   SyncOutcome run() {
-    const std::string vdirPath = resolvedVdir(vdir_);
-    takeLock(reminders_.path);
-    loadReminders();
-    const std::string dataPath = platform::absoluteName(reminders_.path);
-    statePath_ = fileStep([&] { return syncStatePath(dataPath, vdirPath); }, "its state");
-    platform::removeStaleTemporaryFiles(statePath_);
-    last_ = lastState(statePath_, dataPath, vdirPath);
-    platform::removeStaleTemporaryFilesIn(vdir_);
-    read_ = fileStep([&] { return readVdir(vdir_, last_); }, "the directory");
-    bringForward(read_.side);
-    holdUnwritableUids();
-    plan_ = planSync(localSide(reminders_.table), broughtForward(last_.items), read_.side,
-                     reminders_.table.capacity(), store::freshUid);
-    refuseWhatIsTooMuch();
-    saveDataFile();
+    vdirPath_ = resolvedVdir(vdir_);
+    const bool existed = platform::fileExists(reminders_.path);
+    const store::ChangeOptions options{.cause = store::SaveCause::sync, .refused = unchanged};
+    if (store::changeReminders(reminders_, dates::calendarRules, options,
+                               [&](store::Changing& c) { return change(c); }) &&
+        !existed)
+      report_.madeDataFile();
     writeVdir();
-    saveState(dataPath, vdirPath);
+    saveState();
     return report();
   }
 
  private:
-  // Identities that were never written are given now and saved with the
-  // run, since the vdir and the state will name them.
-  void loadReminders() {
-    existed_ = platform::fileExists(reminders_.path);
-    store::loadExistingRecords(reminders_, store::Identities::onFile);
-    for (const auto& r : reminders_.table) newIdentities_ = newIdentities_ || r.uid.empty();
-    store::completeIdentities(reminders_.table);
-    dates::runStartupUpdate(reminders_.table);
+  // Under the lock, the table loaded and brought forward: the plan, and
+  // its steps here. Identities the load gave are kept, since the vdir and
+  // the state will name them; a plan of nothing to do here saves nothing,
+  // whatever the update did in memory.
+  store::Made change(store::Changing& c) {
+    dataPath_ = platform::absoluteName(reminders_.path);
+    statePath_ = fileStep([&] { return syncStatePath(dataPath_, vdirPath_); }, "its state");
+    platform::removeStaleTemporaryFiles(statePath_);
+    last_ = lastState(statePath_, dataPath_, vdirPath_);
+    platform::removeStaleTemporaryFilesIn(vdir_);
+    read_ = fileStep([&] { return readVdir(vdir_, last_); }, "the directory");
+    bringForward(read_.side);
+    holdUnwritableUids(c.table);
+    plan_ = planSync(localSide(c.table), broughtForward(last_.items), read_.side,
+                     c.table.capacity(), store::freshUid);
+    refuseWhatIsTooMuch(c.table);
+    if (plan_.local.empty())
+      return c.newIdentities ? store::Made::noChangeButIdentities : store::Made::noSave;
+    for (const auto& step : plan_.local) apply(c.table, step);
+    return store::Made::change;
   }
 
   template <class F>
@@ -142,16 +151,15 @@ class Sync {
 
   // A reminder whose UID no file can hold as it is stays here unsynced,
   // rather than reach the vdir as another UID.
-  void holdUnwritableUids() {
-    for (const auto& r : reminders_.table)
+  void holdUnwritableUids(const store::RecordTable& table) {
+    for (const auto& r : table)
       if (!isWritableUid(r.uid)) {
         read_.side.heldUids.insert(r.uid);
         report_.unwritable(r.record);
       }
   }
 
-  void refuseWhatIsTooMuch() {
-    const store::RecordTable& table = reminders_.table;
+  void refuseWhatIsTooMuch(const store::RecordTable& table) {
     const int after = table.count() + plan_.intoFile.added - plan_.intoFile.removed;
     if (after > table.capacity())
       throw SyncRefused("kalendrix: the sync would make " + std::to_string(after) +
@@ -170,23 +178,6 @@ class Sync {
              ? "of " + file + ", which are gone from " + vdir + " (an emptied or wrong directory?)"
              : "in " + vdir + ", which are gone from " + file + " (an emptied file?)") +
         std::string(unchanged) + "; --force makes it so");
-  }
-
-  // The data file is saved before any file of the vdir is written, so that
-  // every identity a file of the vdir names is kept here first. Were the
-  // run stopped between the two the other way round, a file would name an
-  // identity this side never kept: the next sync would find it new there,
-  // beside the copy this side makes under another one (the reminder a
-  // conflict keeps, or one of an old data file given its identity now),
-  // and hold it twice.
-  void saveDataFile() {
-    if (plan_.local.empty() && !newIdentities_) return;  // brought forward in memory only
-    store::RecordTable& table = reminders_.table;
-    for (const auto& step : plan_.local) apply(table, step);
-    dates::runStartupUpdate(table);  // the date order, and what has passed
-    store::sortByDate(table);
-    store::saveRecords(reminders_, store::SaveCause::sync);
-    if (!existed_) report_.madeDataFile();
   }
 
   static void apply(store::RecordTable& table, const LocalStep& step) {
@@ -225,11 +216,34 @@ class Sync {
       if (!platform::removeFileIn(vdir_, step.href, step.expected)) changedMeanwhile(step);
       return;
     }
-    if (auto stamp = platform::replaceFileIn(vdir_, step.href, itemText(step.uid, step.record),
-                                             step.expected))
+    const std::optional<std::string> text = replacement(step);
+    if (!text) return changedMeanwhile(step);
+    if (text->empty()) {  // the item says it already
+      notDone(step);
+      return written(step, step.href, step.expected);
+    }
+    if (auto stamp = platform::replaceFileIn(vdir_, step.href, *text, step.expected))
       written(step, step.href, *stamp);
     else
       changedMeanwhile(step);
+  }
+
+  // The item's own text with only what changed changed, so that what
+  // another calendar keeps in it (a time of day, a description, a place,
+  // its other alarms) stays on every device; the reminder's own export
+  // where the item is none that can be changed so. Empty when the item
+  // needs no change; nullopt when it is no longer the version read.
+  std::optional<std::string> replacement(const VdirStep& step) const {
+    platform::FileVersion item;
+    try {
+      item = platform::readFileIn(vdir_, step.href, interop::largestCalendar);
+    } catch (const platform::FileError&) {
+      return itemText(step.uid, step.record);  // the replace says what became of it
+    }
+    if (!(item.stamp == step.expected)) return std::nullopt;
+    const auto edited = interop::editedItem(item.bytes, step.record, today_);
+    if (!edited) return itemText(step.uid, step.record);
+    return *edited == item.bytes ? std::string() : *edited;
   }
 
   void create(const VdirStep& step) {
@@ -265,8 +279,8 @@ class Sync {
   // In UID order, so that the same state is the same text; not written
   // when it says what the last one said, but for the days its records
   // were brought forward by.
-  void saveState(const std::string& dataPath, const std::string& vdirPath) {
-    SyncState now{dataPath, vdirPath, plan_.state, plan_.past, report_.leftAlone(read_, plan_)};
+  void saveState() {
+    SyncState now{dataPath_, vdirPath_, plan_.state, plan_.past, report_.leftAlone(read_, plan_)};
     SyncState before = last_;
     before.items = broughtForward(before.items);
     if (formatSyncState(sorted(now)) == formatSyncState(sorted(before)) &&
@@ -297,8 +311,7 @@ class Sync {
   bool force_;
   SyncReport report_;
   std::string today_ = dates::todayAsStoredDate();
-  bool existed_ = false, newIdentities_ = false;
-  std::string statePath_;
+  std::string vdirPath_, dataPath_, statePath_;
   SyncState last_;
   VdirRead read_;
   SyncPlan plan_;

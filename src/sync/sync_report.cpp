@@ -118,8 +118,23 @@ std::string SyncReport::summary(const SyncPlan& plan, std::size_t skipped) const
          std::to_string(skipped) + " skipped\n";
 }
 
+// What a reminder taken in now does not keep of its item.
+std::string SyncReport::tellNotes(const VdirRead& read, const SyncPlan& plan) const {
+  std::map<std::string, std::string> hrefOf;
+  for (const auto& r : read.side.reminders) hrefOf[r.uid] = r.href;
+  std::string out;
+  for (const auto& step : plan.local) {
+    if (step.change != Change::add || !hrefOf.count(step.uid)) continue;
+    auto notes = read.notes.find(hrefOf[step.uid]);
+    if (notes == read.notes.end()) continue;
+    for (const auto& n : notes->second) out += "kalendrix: " + text::shownName(n) + "\n";
+  }
+  return out;
+}
+
 SyncOutcome SyncReport::finish(const VdirRead& read, const SyncPlan& plan, const SyncState& last) {
-  platform::writeStandardError(tellLeftAlone(read, plan, last) + lines_ + tellConflicts(plan));
+  platform::writeStandardError(tellLeftAlone(read, plan, last) + tellNotes(read, plan) + lines_ +
+                               tellConflicts(plan));
   const std::size_t skipped =
       read.leftAlone.size() + plan.duplicates.size() + plan.past.size() + transient_;
   try {

@@ -34,6 +34,7 @@ class SyncReport {
  private:
   std::string tellLeftAlone(const VdirRead& read, const SyncPlan& plan, const SyncState& last);
   std::string tellConflicts(const SyncPlan& plan) const;
+  std::string tellNotes(const VdirRead& read, const SyncPlan& plan) const;
   std::string summary(const SyncPlan& plan, std::size_t skipped) const;
 
   std::string vdir_, dataFile_;  // as shown

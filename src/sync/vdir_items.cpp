@@ -35,11 +35,12 @@ struct Verdict {
   LeftAlone::Kind kind = LeftAlone::Kind::text;
   std::string why;
   std::vector<std::string> uids;
+  std::vector<std::string> notes;  // of a reminder
 };
 
 Verdict leftFor(std::string why, std::vector<std::string> uids,
                 LeftAlone::Kind kind = LeftAlone::Kind::text) {
-  return {false, {}, {}, kind, std::move(why), std::move(uids)};
+  return {false, {}, {}, kind, std::move(why), std::move(uids), {}};
 }
 
 std::string nameStem(const std::string& name) {
@@ -108,11 +109,14 @@ class Reader {
                      {uid});
     if (!isWritableUid(uid))
       return leftFor("its UID holds a control character, which no file can hold as it is", {uid});
-    return {true, uid, result.records.front(), LeftAlone::Kind::text, {}, {}};
+    return {true, uid, result.records.front(), LeftAlone::Kind::text, {}, {}, result.notes};
   }
 
   void take(const platform::DirectoryEntry& e, const Verdict& v) {
-    if (v.reminder) return read_.side.reminders.push_back({v.uid, v.record, e.name, e.stamp});
+    if (v.reminder) {
+      if (!v.notes.empty()) read_.notes[e.name] = v.notes;
+      return read_.side.reminders.push_back({v.uid, v.record, e.name, e.stamp});
+    }
     read_.side.held.insert(e.name);
     read_.side.heldUids.insert(v.uids.begin(), v.uids.end());
     read_.leftAlone.push_back({e.name, e.stamp, v.kind, text::shownName(v.why), v.uids});
@@ -134,16 +138,37 @@ bool namesUid(std::string_view line) {
          (line[3] == ':' || line[3] == ';');
 }
 
-// A TEXT value with its escapes undone, as libical reads it.
+// A TEXT value as libical reads it: the blanks and TABs at either end
+// dropped, then its escapes undone, an unknown one as a blank and a lone
+// backslash at the end as nothing.
 std::string unescapedText(std::string_view value) {
+  const auto first = value.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  value = value.substr(first, value.find_last_not_of(" \t") - first + 1);
   std::string out;
   for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i] != '\\' || i + 1 == value.size()) {
+    if (value[i] != '\\') {
       out += value[i];
       continue;
     }
-    const char next = value[++i];
-    out += next == 'n' || next == 'N' ? '\n' : next;
+    if (++i == value.size()) break;
+    switch (value[i]) {
+      case 'n':
+      case 'N': out += '\n'; break;
+      case 't':
+      case 'T': out += '\t'; break;
+      case 'r':
+      case 'R': out += '\r'; break;
+      case 'b':
+      case 'B': out += '\b'; break;
+      case 'f':
+      case 'F': out += '\f'; break;
+      case ';':
+      case ',':
+      case '"':
+      case '\\': out += value[i]; break;
+      default: out += ' ';
+    }
   }
   return out;
 }
@@ -189,6 +214,9 @@ std::vector<std::string> uidsOfText(std::string_view text) {
 }
 
 bool isWritableUid(std::string_view uid) {
+  if (uid.empty() || uid.front() == ' ' || uid.front() == '\t' || uid.back() == ' ' ||
+      uid.back() == '\t')
+    return false;  // libical drops blanks at either end of a value
   for (const unsigned char c : uid)
     if ((c < ' ' && c != '\t' && c != '\n') || c == 127) return false;
   return true;

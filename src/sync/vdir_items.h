@@ -5,6 +5,7 @@
 // (hard links) it has.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,9 @@ struct VdirRead {
   // The files left alone for what they hold, in name order, each line
   // safe to show.
   std::vector<LeftAlone> leftAlone;
+  // What the files read now do not keep as reminders (a time of day, an
+  // alarm that cannot be read), by file: for the sync that takes one in.
+  std::map<std::string, std::vector<std::string>> notes;
 };
 
 // Reads the directory's items. Throws platform::FileError when it cannot
@@ -30,8 +34,9 @@ VdirRead readVdir(const std::string& vdir, const SyncState& last);
 // may not read.
 std::vector<std::string> uidsOfText(std::string_view text);
 
-// Whether a file can hold the UID exactly: a line end is written as an
-// escape, a TAB as it is, and no other control character has a form.
+// Whether a new file can hold the UID exactly, as libical reads it back:
+// a line end is written as an escape, a TAB as it is, no other control
+// character has a form, and a blank or TAB at either end is dropped.
 bool isWritableUid(std::string_view uid);
 
 // The name of a new item's file: its UID and ".ics", as the vdir convention

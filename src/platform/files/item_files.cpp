@@ -86,6 +86,54 @@ bool linkIfFree(const std::string& from, const std::string& to) {
   failWith(errno);
 }
 
+// Gives from's file the name to and to's the name from, in one step; false
+// where the file system cannot.
+bool exchanged(const std::string& from, const std::string& to) {
+  if (fileStep("rename", [&] {
+        return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE);
+      }) == 0)
+    return true;
+  if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) return false;
+  failWith(errno);
+}
+
+// Where the file system cannot exchange: looked at again at the last
+// moment, so that only a write in the moment before the rename is lost.
+std::optional<FileStamp> replaceLooking(TemporaryFile& temporary, const std::string& path,
+                                        const FileStamp& expected, const FileStamp& stamp) {
+  if (presentVersion(path) != expected) return std::nullopt;
+  if (fileStep("rename", [&] { return ::rename(temporary.path().c_str(), path.c_str()); }) != 0)
+    failWith(errno);
+  temporary.renamedAway();
+  syncDirectory(directoryOf(path));
+  return stamp;
+}
+
+bool isVersion(const std::string& path, const FileStamp& stamp) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && stampOf(st) == stamp;
+}
+
+// After an exchange that swapped out another version than the one read:
+// that version back under its name, and the new one (ours) left to go
+// with the temporary name. Should a third have landed in the moment
+// between, it is the newest and takes the name.
+void putBack(TemporaryFile& temporary, const std::string& path, const FileStamp& ours) {
+  if (::renameat2(AT_FDCWD, temporary.path().c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0)
+    return;  // ours stays in place; the next sync sees it
+  if (isVersion(temporary.path(), ours)) return;
+  if (::rename(temporary.path().c_str(), path.c_str()) == 0) temporary.renamedAway();
+}
+
+// A file moved aside that is not the version read goes back under its
+// name, unless a newer one has taken it since.
+void moveBack(TemporaryFile& aside, const std::string& path) {
+  if (::renameat2(AT_FDCWD, aside.path().c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+    aside.renamedAway();
+  else if (errno != EEXIST)
+    ::link(aside.path().c_str(), path.c_str());  // a file system without that rename
+}
+
 }  // namespace
 
 std::vector<DirectoryEntry> listItemDirectory(const std::string& directory) {
@@ -140,6 +188,10 @@ std::optional<FileStamp> createItemFile(const std::string& directory, const std:
   return stamp;
 }
 
+// The version that was read and the new one change names in one step,
+// and what comes out under the temporary name is checked to be the one
+// read: a version written meanwhile is put back, so that a write that
+// lands between the last look and the replace is never lost.
 std::optional<FileStamp> replaceItemFile(const std::string& directory, const std::string& name,
                                          std::string_view bytes, const FileStamp& expected) {
   const std::string path = itemPath(directory, name);
@@ -148,23 +200,46 @@ std::optional<FileStamp> replaceItemFile(const std::string& directory, const std
     return std::nullopt;
   TemporaryFile temporary(path);
   const FileStamp stamp = writeTemporary(temporary, path, bytes, &old);
-  // Looked at again at the last moment: a version written meanwhile stays.
-  if (presentVersion(path) != expected) return std::nullopt;
-  if (fileStep("rename", [&] { return ::rename(temporary.path().c_str(), path.c_str()); }) != 0)
-    failWith(errno);
-  temporary.renamedAway();
+  if (!exchanged(temporary.path(), path)) return replaceLooking(temporary, path, expected, stamp);
+  std::optional<FileStamp> out;
+  try {
+    out = presentVersion(temporary.path());  // the version swapped out
+  } catch (const FileError&) {
+    putBack(temporary, path, stamp);
+    throw;
+  }
+  if (out != expected) return putBack(temporary, path, stamp), std::nullopt;
   syncDirectory(directoryOf(path));
-  return stamp;
+  return stamp;  // the temporary name, holding the version read, goes with temporary
 }
 
+// The file moved to a temporary name of its own, checked to be the version
+// read there, and only then removed; a version written meanwhile goes back
+// under its name.
 bool removeItemFile(const std::string& directory, const std::string& name,
                     const FileStamp& expected) {
   const std::string path = itemPath(directory, name);
   if (presentVersion(path) != expected) return false;
-  if (fileStep("unlink", [&] { return ::unlink(path.c_str()); }) != 0) {
+  TemporaryFile aside(path);
+  aside.close();
+  if (fileStep("rename", [&] { return ::rename(path.c_str(), aside.path().c_str()); }) != 0) {
     if (errno == ENOENT) return false;
     failWith(errno);
   }
+  std::optional<FileStamp> moved;
+  try {
+    moved = presentVersion(aside.path());
+  } catch (const FileError&) {
+    moveBack(aside, path);
+    throw;
+  }
+  if (moved != expected) return moveBack(aside, path), false;
+  if (fileStep("unlink", [&] { return ::unlink(aside.path().c_str()); }) != 0) {
+    const int error = errno;
+    moveBack(aside, path);
+    failWith(error);
+  }
+  aside.renamedAway();
   syncDirectory(directoryOf(path));
   return true;
 }
