@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "dates/calendar.h"
+#include "dates/record_identity.h"
 #include "dates/recurrence.h"
 #include "dates/rules.h"
 #include "interop/ics_export.h"
@@ -32,7 +33,7 @@ void writeCalendar(const std::string& path, const std::string& text) {
   } catch (const platform::FileError& e) {
     throw store::FileFailure("kalendrix: cannot write the calendar to " +
                              (path.empty() ? "standard output" : text::shownName(path)) + ": " +
-                             e.what());
+                             text::shownName(e.what()));
   }
 }
 
@@ -41,14 +42,15 @@ ImportResult readCalendar(const std::string& path) {
   try {
     text = platform::readUserInput(path, largestCalendar);
   } catch (const platform::FileError& e) {
-    throw store::FileFailure("kalendrix: cannot read " + shownName(path) + ": " + e.what());
+    throw store::FileFailure("kalendrix: cannot read " + shownName(path) + ": " +
+                             text::shownName(e.what()));
   }
   ImportResult result;
   try {
     const std::string today = dates::todayAsStoredDate();
     platform::withQuietStandardError([&] { result = importCalendar(text, today); });
   } catch (const platform::LibraryError& e) {
-    throw store::FileFailure(std::string("kalendrix: cannot import: ") + e.what());
+    throw store::FileFailure(std::string("kalendrix: cannot import: ") + text::shownName(e.what()));
   }
   if (result.beyondLimits)
     throw CalendarTooLarge("kalendrix: " + shownName(path) + " is more than an import takes: " +
@@ -86,8 +88,10 @@ std::string summary(const std::string& dataFile, const NewRecords& added, std::s
 }  // namespace
 
 void runExport(store::Reminders& reminders, const std::string& path) {
-  store::loadExistingRecords(reminders, store::Identities::onFile);
-  dates::runStartupUpdate(reminders.table);  // in memory only: an export writes no reminders
+  // In memory only: an export writes no reminders. Those without an
+  // identity on file get theirs as the next save's load gives them.
+  store::loadExistingRecords(reminders, store::Identities::all, dates::giveIdentities);
+  dates::runStartupUpdate(reminders.table);
   writeCalendar(path, exportCalendar(reminders.table.entries(), dates::todayAsStoredDate()));
 }
 
