@@ -183,9 +183,9 @@ def non_ascii_text(world):
           "nothing doubled and nothing rewritten: %r" % world.phone.events())
     edit_date(world, 1, "0502")
     synced(world, into_vdir=(0, 1, 0))
-    (record,) = world.records()
-    check(world.phone.events() == {"cafe-1@phone": (datetime.date(2026, 5, 2), record[8:-4])},
-          "changed here, the server has the text the data file holds: %r" % world.phone.events())
+    check(world.phone.events() == {"cafe-1@phone": (datetime.date(2026, 5, 2), summary)},
+          "changed here, the server keeps its own text, of which the data file holds the "
+          "stand-in: %r" % world.phone.events())
     synced(world)
 
 

@@ -130,8 +130,9 @@ void putBack(TemporaryFile& temporary, const std::string& path, const FileStamp&
 void moveBack(TemporaryFile& aside, const std::string& path) {
   if (::renameat2(AT_FDCWD, aside.path().c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
     aside.renamedAway();
-  else if (errno != EEXIST)
-    ::link(aside.path().c_str(), path.c_str());  // a file system without that rename
+  else if (errno != EEXIST && ::link(aside.path().c_str(), path.c_str()) != 0 && errno != EEXIST &&
+           ::access(path.c_str(), F_OK) != 0 && ::rename(aside.path().c_str(), path.c_str()) == 0)
+    aside.renamedAway();  // a file system with neither that rename nor links
 }
 
 }  // namespace
