@@ -193,6 +193,32 @@ TEST_F(SyncPromise, AChangeHereKeepsWhatThePhoneMade) {
   EXPECT_EQ(item("yoga.ics"), expected);
 }
 
+// --undo after a sync takes that sync back here, and says what the next
+// sync then does in the vdir: the reminder a conflict kept goes, the one
+// it replaced comes back, the phone's new one goes.
+TEST_F(SyncPromise, AnUndoneSyncSaysWhatTheNextSyncDoesThere) {
+  syncedThree();
+  const std::string uid = uidOf("Dentist");
+  item(uid + ".ics") = phoneItem(uid, "20260312", "Dentist there");
+  item("p.ics") = phoneItem("p@phone", "20260320", "Choir");
+  changeHere([](store::RecordTable& t) { t[0].record = "20260311Dentist hereO003"; });
+  ASSERT_EQ(sync().status, 0);
+  const Ended undone = undo();
+  EXPECT_EQ(undone.status, 0) << undone.message;
+  const std::string& out = mem::state().standardOutput;
+  EXPECT_NE(out.find("\nkalendrix: the next --sync carries this to the directory it synced with: "
+                     "it deletes \"Dentist here\" (2026-03-11), \"Choir\" (2026-03-20) and "
+                     "changes back \"Dentist here\" (2026-03-11)\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(sync().status, 0);
+  EXPECT_EQ(mem::state().standardOutput,
+            "kalendrix: synced reminder.dat with cal: reminder.dat 0 added, 0 changed, 0 deleted; "
+            "cal 0 added, 1 changed, 2 deleted; 0 skipped\n");
+  EXPECT_EQ(here(), there());
+  EXPECT_EQ(uidOf("Dentist here"), uid);
+}
+
 TEST_F(SyncPromise, ASyncThatMakesTheDataFileSaysSo) {
   item("p.ics") = phoneItem("p@phone", "20260320", "Choir");
   EXPECT_EQ(sync().status, 0);
