@@ -44,8 +44,8 @@ inline constexpr std::array<ExitStatus, 16> exitStatuses{{
      "normal end: quit from the menu, the end of check mode, help or version shown; --due "
      "printed at least one reminder; --notify found at least one due (shown, printed, or shown "
      "already today); --agenda found a day a reminder falls on; --list listed the reminders; "
-      "--add added one, --edit changed one, --delete deleted one; --sync left both sides in "
-      "step (and only counted the items left alone that it told of before)"},
+     "--add added one, --edit changed one, --delete deleted one; --sync left both sides in "
+     "step (and only counted the items left alone that it told of before)"},
     {Exit::nothingDue, 1, "nothing is due",
      "--due or --notify found no reminder due, --agenda no day a reminder falls on"},
     {Exit::eventsSkipped, 1, "events left out of an import",

@@ -216,13 +216,12 @@ class Sync {
       if (!platform::removeFileIn(vdir_, step.href, step.expected)) changedMeanwhile(step);
       return;
     }
-    const std::optional<std::string> text = replacement(step);
-    if (!text) return changedMeanwhile(step);
-    if (text->empty()) {  // the item says it already
+    const std::string text = replacement(step);
+    if (text.empty()) {  // the item says it already
       notDone(step);
       return written(step, step.href, step.expected);
     }
-    if (auto stamp = platform::replaceFileIn(vdir_, step.href, *text, step.expected))
+    if (auto stamp = platform::replaceFileIn(vdir_, step.href, text, step.expected))
       written(step, step.href, *stamp);
     else
       changedMeanwhile(step);
@@ -232,15 +231,15 @@ class Sync {
   // another calendar keeps in it (a time of day, a description, a place,
   // its other alarms) stays on every device; the reminder's own export
   // where the item is none that can be changed so. Empty when the item
-  // needs no change; nullopt when it is no longer the version read.
-  std::optional<std::string> replacement(const VdirStep& step) const {
+  // needs no change. A version written since the plan read it is refused
+  // by the replace, which looks at the file itself.
+  std::string replacement(const VdirStep& step) const {
     platform::FileVersion item;
     try {
       item = platform::readFileIn(vdir_, step.href, interop::largestCalendar);
     } catch (const platform::FileError&) {
       return itemText(step.uid, step.record);  // the replace says what became of it
     }
-    if (!(item.stamp == step.expected)) return std::nullopt;
     const auto edited = interop::editedItem(item.bytes, step.record, today_);
     if (!edited) return itemText(step.uid, step.record);
     return *edited == item.bytes ? std::string() : *edited;

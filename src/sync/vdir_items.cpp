@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <tuple>
 
 #include "interop/calendar_commands.h"
@@ -35,12 +36,13 @@ struct Verdict {
   LeftAlone::Kind kind = LeftAlone::Kind::text;
   std::string why;
   std::vector<std::string> uids;
-  std::vector<std::string> notes;  // of a reminder
+  std::vector<std::string> notes;                 // of a reminder
+  std::optional<platform::FileStamp> stamp = {};  // of the version read
 };
 
 Verdict leftFor(std::string why, std::vector<std::string> uids,
                 LeftAlone::Kind kind = LeftAlone::Kind::text) {
-  return {false, {}, {}, kind, std::move(why), std::move(uids), {}};
+  return {false, {}, {}, kind, std::move(why), std::move(uids), {}, {}};
 }
 
 std::string nameStem(const std::string& name) {
@@ -77,7 +79,9 @@ class Reader {
     const auto key = keyOf(e.stamp);
     auto seen = seen_.find(key);
     if (seen == seen_.end()) seen = seen_.emplace(key, judged(e.name)).first;
-    take(e, seen->second);
+    platform::DirectoryEntry read = e;
+    if (seen->second.stamp) read.stamp = *seen->second.stamp;  // what was read, should it differ
+    take(read, seen->second);
   }
 
   Verdict judged(const std::string& name) {
@@ -87,7 +91,9 @@ class Reader {
     } catch (const platform::FileError& error) {
       return leftFor(std::string("it cannot be read: ") + error.what(), {});
     }
-    return judged(name, version.bytes);
+    Verdict v = judged(name, version.bytes);
+    v.stamp = version.stamp;
+    return v;
   }
 
   Verdict judged(const std::string& name, const std::string& bytes) {
@@ -109,7 +115,7 @@ class Reader {
                      {uid});
     if (!isWritableUid(uid))
       return leftFor("its UID holds a control character, which no file can hold as it is", {uid});
-    return {true, uid, result.records.front(), LeftAlone::Kind::text, {}, {}, result.notes};
+    return {true, uid, result.records.front(), LeftAlone::Kind::text, {}, {}, result.notes, {}};
   }
 
   void take(const platform::DirectoryEntry& e, const Verdict& v) {

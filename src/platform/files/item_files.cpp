@@ -34,6 +34,14 @@ std::string itemPath(const std::string& directory, const std::string& name) {
   return (resolved == "/" ? "" : resolved) + "/" + name;
 }
 
+// Every look at a file's stamp is the same call, fstatat, as the listing's:
+// a stamp is only ever compared with another, and a tool that stands in
+// for some of the stat calls (faketime's) must not make one version two.
+int statAt(const std::string& path, struct stat& st) {
+  return ::fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+}
+int statOf(int fd, struct stat& st) { return ::fstatat(fd, "", &st, AT_EMPTY_PATH); }
+
 struct Closing {
   int fd;
   ~Closing() { ::close(fd); }
@@ -47,7 +55,7 @@ struct DirectoryStream {
 // The version at path now; nullopt when nothing or no regular file is there.
 std::optional<FileStamp> presentVersion(const std::string& path) {
   struct stat st {};
-  if (fileStep("stat", [&] { return ::lstat(path.c_str(), &st); }) != 0) {
+  if (fileStep("stat", [&] { return statAt(path, st); }) != 0) {
     if (errno == ENOENT) return std::nullopt;
     failWith(errno);
   }
@@ -66,7 +74,7 @@ FileStamp writeTemporary(TemporaryFile& temporary, const std::string& path, std:
   writeAll(temporary.fd(), bytes);
   if (fileStep("fsync", [&] { return ::fsync(temporary.fd()); }) != 0) failWith(errno);
   struct stat st {};
-  if (::fstat(temporary.fd(), &st) != 0) failWith(errno);
+  if (statOf(temporary.fd(), st) != 0) failWith(errno);
   temporary.close();
   return stampOf(st);
 }
@@ -111,7 +119,7 @@ std::optional<FileStamp> replaceLooking(TemporaryFile& temporary, const std::str
 
 bool isVersion(const std::string& path, const FileStamp& stamp) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && stampOf(st) == stamp;
+  return statAt(path, st) == 0 && S_ISREG(st.st_mode) && stampOf(st) == stamp;
 }
 
 // After an exchange that swapped out another version than the one read:
@@ -171,7 +179,7 @@ FileVersion readItemFile(const std::string& directory, const std::string& name,
   if (fd < 0) failWith(errno);
   Closing file{fd};
   struct stat st {};
-  if (::fstat(fd, &st) != 0) failWith(errno);
+  if (statOf(fd, st) != 0) failWith(errno);
   FileVersion version{readOpenFile(fd, maxBytes), stampOf(st)};
   return version;
 }
@@ -197,7 +205,7 @@ std::optional<FileStamp> replaceItemFile(const std::string& directory, const std
                                          std::string_view bytes, const FileStamp& expected) {
   const std::string path = itemPath(directory, name);
   struct stat old {};
-  if (::lstat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode) || stampOf(old) != expected)
+  if (statAt(path, old) != 0 || !S_ISREG(old.st_mode) || stampOf(old) != expected)
     return std::nullopt;
   TemporaryFile temporary(path);
   const FileStamp stamp = writeTemporary(temporary, path, bytes, &old);
