@@ -65,7 +65,7 @@ std::string localTimeText(long long seconds) {
 
 }  // namespace platform
 
-namespace platform::real {
+namespace platform::clock {
 
 int millisecondsToNewDay() {
   timespec now{};
@@ -80,4 +80,4 @@ int millisecondsToNewDay() {
   return static_cast<int>(std::clamp<long long>(ms, 1, 25LL * 3600 * 1000));
 }
 
-}  // namespace platform::real
+}  // namespace platform::clock
