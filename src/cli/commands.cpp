@@ -6,10 +6,10 @@
 #include "cli/listings.h"
 #include "cli/printing.h"
 #include "dates/recurrence.h"
+#include "dates/rules.h"
 #include "platform/platform.h"
+#include "store/change.h"
 #include "store/data_file.h"
-#include "store/errors.h"
-#include "store/sort.h"
 
 namespace cli {
 
@@ -42,18 +42,17 @@ void runAdd(store::Reminders& reminders, const AddRequest& request) {
   const AddVerdict verdict = checkAdd(request, today);
   if (!verdict.problem.empty())
     throw BadValue("kalendrix: --add: " + verdict.problem + "; nothing was added");
-  if (const std::string refusal = store::claimDataFile(reminders.path); !refusal.empty())
-    throw store::InUse(refusal + "; nothing was added");
-  store::loadExistingRecords(reminders);
-  dates::runStartupUpdate(reminders.table);
-  if (reminders.table.isFull())
-    throw TableFull("kalendrix: " + reminders.path + " holds " +
-                    std::to_string(reminders.table.capacity()) +
-                    " reminders, as many as it can; delete one first; nothing was added");
-  // As the add form does: the new record after the last, then the sort.
-  reminders.table.add(verdict.record);
-  store::sortByDate(reminders.table);
-  store::saveRecords(reminders, store::SaveCause::add, {}, verdict.record);
+  const store::ChangeOptions options{
+      .cause = store::SaveCause::add, .refused = "; nothing was added", .saving = verdict.record};
+  store::changeReminders(reminders, dates::calendarRules, options, [&](store::Changing& c) {
+    if (c.table.isFull())
+      throw TableFull("kalendrix: " + reminders.path + " holds " +
+                      std::to_string(c.table.capacity()) +
+                      " reminders, as many as it can; delete one first; nothing was added");
+    // As the add form does: the new record after the last, then the sort.
+    c.table.add(verdict.record);
+    return store::Made::change;
+  });
   try {
     platform::writeStandardOutput(listLines({entryOf(verdict.record, today)}));
   } catch (const platform::FileError&) {

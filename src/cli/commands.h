@@ -1,6 +1,7 @@
-// --list, --agenda and --add around the run's reminders: the one place
-// where these commands load, lock and save; what they print and store is
-// worked out from record texts and today (cli/listings.h, cli/add.h).
+// --list, --agenda and --add around the run's reminders: where these
+// commands load them, or change them (store/change.h); what they print and
+// store is worked out from record texts and today (cli/listings.h,
+// cli/add.h).
 #pragma once
 
 #include <optional>

@@ -4,8 +4,6 @@
 
 #include "cli/printing.h"
 #include "platform/platform.h"
-#include "store/data_file.h"
-#include "store/errors.h"
 #include "store/versions.h"
 #include "text/printable.h"
 
@@ -21,11 +19,6 @@ void say(const std::string& text) {
   }
 }
 
-void claim(const std::string& dataFile) {
-  if (std::string refusal = store::claimDataFileToRestore(dataFile); !refusal.empty())
-    throw store::InUse(refusal);
-}
-
 std::string backAsBefore(const std::string& dataFile, const store::Step& step) {
   return "kalendrix: " + text::shownName(dataFile) + " is back as it was before " + step.change +
          ", with " + std::to_string(step.count) + (step.count == 1 ? " reminder" : " reminders");
@@ -34,14 +27,12 @@ std::string backAsBefore(const std::string& dataFile, const store::Step& step) {
 }  // namespace
 
 void runUndo(store::Reminders& reminders) {
-  claim(reminders.path);
   const store::Step step = store::undoChange(reminders);
   say(backAsBefore(reminders.path, step) +
       "; --undo again goes further back, --redo brings the change back\n");
 }
 
 void runRedo(store::Reminders& reminders) {
-  claim(reminders.path);
   const store::Step step = store::redoChange(reminders);
   say(backAsBefore(reminders.path, step) + "; --redo again brings back the undo before it\n");
 }

@@ -4,10 +4,12 @@
 
 #include "dates/calendar.h"
 #include "dates/recurrence.h"
+#include "dates/rules.h"
 #include "interop/ics_export.h"
 #include "interop/ics_import.h"
 #include "interop/merge.h"
 #include "platform/platform.h"
+#include "store/change.h"
 #include "store/data_file.h"
 #include "store/errors.h"
 #include "store/record_table.h"
@@ -32,13 +34,6 @@ void writeCalendar(const std::string& path, const std::string& text) {
                              (path.empty() ? "standard output" : text::shownName(path)) + ": " +
                              e.what());
   }
-}
-
-// Taken once the calendar has been read and judged, so that a long or
-// hostile calendar never keeps others from the reminders.
-void takeLock(const std::string& dataFile) {
-  if (const std::string refusal = store::claimDataFile(dataFile); !refusal.empty())
-    throw store::InUse(refusal + "; nothing was imported");
 }
 
 ImportResult readCalendar(const std::string& path) {
@@ -96,16 +91,19 @@ void runExport(store::Reminders& reminders, const std::string& path) {
   writeCalendar(path, exportCalendar(reminders.table.entries(), dates::todayAsStoredDate()));
 }
 
+// The lock is taken once the calendar has been read and judged, so that a
+// long or hostile calendar never keeps others from the reminders.
 bool runImport(store::Reminders& reminders, const std::string& path) {
   const ImportResult result = readCalendar(path);
-  takeLock(reminders.path);
-  store::loadExistingRecords(reminders);
-  const bool broughtForward = dates::runStartupUpdate(reminders.table);
-  const NewRecords added = newRecords(reminders.table, result.records, result.uids);
-  checkRoom(reminders, added.records.size(), result);
-  addRecords(reminders.table, added);
-  if (!added.records.empty() || broughtForward)
-    store::saveRecords(reminders, store::SaveCause::importIcs);
+  NewRecords added;
+  const store::ChangeOptions options{.cause = store::SaveCause::importIcs,
+                                     .refused = "; nothing was imported"};
+  store::changeReminders(reminders, dates::calendarRules, options, [&](store::Changing& c) {
+    added = newRecords(c.table, result.records, result.uids);
+    checkRoom(reminders, added.records.size(), result);
+    addRecords(c.table, added);
+    return added.records.empty() ? store::Made::noChange : store::Made::change;
+  });
   reportEvents(result);
   try {
     platform::writeStandardOutput(summary(reminders.path, added, result.skipped.size()));

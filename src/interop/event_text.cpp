@@ -129,14 +129,17 @@ std::string eventFromSummary(std::string_view utf8) {
   return store::storedEvent(trimmed(event).substr(0, store::maxEventLength));
 }
 
-std::string comparableRecord(std::string_view record) {
+std::string comparableEvent(std::string_view event) {
   std::string plain;
-  for (const char c : store::eventText(record)) {
+  for (const char c : event) {
     const auto b = static_cast<unsigned char>(c);
     plain += b < 0x80 ? std::string(1, c) : standIn(text::cp437ToUnicode[b]);
   }
-  return std::string(store::storedDate(record)) +
-         store::storedEvent(trimmed(plain).substr(0, store::maxEventLength)) +
+  return store::storedEvent(trimmed(plain).substr(0, store::maxEventLength));
+}
+
+std::string comparableRecord(std::string_view record) {
+  return std::string(store::storedDate(record)) + comparableEvent(store::eventText(record)) +
          std::string(record.substr(record.size() - 4));
 }
 

@@ -17,6 +17,10 @@ namespace interop {
 // ASCII: such bytes come only from a calendar or a hand-made file.
 std::string eventFromSummary(std::string_view utf8);
 
+// An event text as plain-ASCII stand-ins of its decoded text, trimmed and
+// cut to 40: "Caf\x82" (code page 437) and "Cafe" are the same event.
+std::string comparableEvent(std::string_view event);
+
 // The record with its event as plain-ASCII stand-ins of the decoded text,
 // cut to 40: two records of the same reminder compare equal whether their
 // text holds "Café" as code page 437 or as the "Cafe" an import used to

@@ -124,6 +124,12 @@ std::string unreadable(icalcomponent* alarm, std::string_view name) {
   return "no " + std::string(name);
 }
 
+// Whole days rounded up, at most 999; 0 for an alarm at or after the start.
+int leadDaysBefore(long long seconds) {
+  const long long days = (std::max(seconds, 0LL) + secondsPerDay - 1) / secondsPerDay;
+  return static_cast<int>(std::min(days, 999LL));
+}
+
 std::string timeOfDay(long seconds) {
   char text[8];
   std::snprintf(text, sizeof text, "%02ld:%02ld", seconds / 3600 % 24, seconds / 60 % 60);
@@ -134,20 +140,20 @@ std::string timeOfDay(long seconds) {
 
 LeadDays leadDaysOfAlarms(icalcomponent* event) {
   LeadDays out;
-  long long earliest = 0;  // seconds before the start
   for (icalcomponent* a = ical().icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT); a;
        a = ical().icalcomponent_get_next_component(event, ICAL_VALARM_COMPONENT)) {
     icalproperty* action = ical().icalcomponent_get_first_property(a, ICAL_ACTION_PROPERTY);
     icalproperty* trigger = ical().icalcomponent_get_first_property(a, ICAL_TRIGGER_PROPERTY);
+    int days = -1;
     if (!action)
       out.unread.push_back(unreadable(a, "ACTION"));
     else if (reminds(action) && !trigger)
       out.unread.push_back(unreadable(a, "TRIGGER"));
     else if (reminds(action))
-      earliest = std::max(earliest, -triggerOffset(event, trigger));
+      days = leadDaysBefore(-triggerOffset(event, trigger));
+    out.each.push_back(days);
+    out.days = std::max(out.days, days);
   }
-  const long long days = (earliest + secondsPerDay - 1) / secondsPerDay;
-  out.days = static_cast<int>(std::min(days, 999LL));
   return out;
 }
 
@@ -174,6 +180,7 @@ EventRecord recordOfEvent(icalcomponent* event, dates::DateValue today, ImportBu
   if (type.type == 0) return skip(type.reason);
   const LeadDays lead = leadDaysOfAlarms(event);
   out.record = recordText(day, type, eventText, lead.days);
+  out.alarmLeads = lead.each;
   const std::string imported = "imported \"" + out.name + "\" (" + out.date + ")";
   if (!start.is_date)
     out.notes.push_back(imported + " without its time of day (" +

@@ -19,6 +19,7 @@ struct EventRecord {
   // What was not kept of an imported event, one line each: a time of day,
   // an alarm that cannot be read.
   std::vector<std::string> notes;
+  std::vector<int> alarmLeads;  // as LeadDays::each
 };
 
 // today is the local date against which a one-time event counts as passed;
@@ -27,6 +28,7 @@ EventRecord recordOfEvent(icalcomponent* event, dates::DateValue today, ImportBu
 
 struct LeadDays {
   int days = 0;
+  std::vector<int> each;            // each VALARM's, in order; -1 for one that gives none
   std::vector<std::string> unread;  // each alarm that cannot be read: "TRIGGER:xyz"
 };
 // The lead days from the event's earliest display or sound alarm before

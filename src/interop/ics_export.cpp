@@ -6,6 +6,7 @@
 
 #include "dates/calendar.h"
 #include "dates/recurrence.h"
+#include "interop/content_line.h"
 #include "store/record_table.h"
 #include "text/cp437.h"
 #include "text/number_format.h"
@@ -13,33 +14,6 @@
 namespace interop {
 
 namespace {
-
-constexpr std::string_view crlf = "\r\n";
-
-// Content lines longer than 75 octets go on in continuation lines that
-// start with a blank; a UTF-8 sequence is never split.
-std::string folded(std::string_view line) {
-  std::string out;
-  std::size_t room = 75;
-  while (line.size() > room) {
-    std::size_t cut = room;
-    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
-    out.append(line.substr(0, cut)).append(crlf).append(" ");
-    line.remove_prefix(cut);
-    room = 74;  // the blank takes one octet
-  }
-  return out.append(line).append(crlf);
-}
-
-// TEXT values escape the backslash, semicolon and comma (RFC 5545 3.3.11).
-std::string escaped(std::string_view utf8) {
-  std::string out;
-  for (char c : utf8) {
-    if (c == '\\' || c == ';' || c == ',') out += '\\';
-    out += c;
-  }
-  return out;
-}
 
 std::string compactDate(dates::DateValue v) {
   char text[16];
@@ -97,31 +71,17 @@ std::string cyclePlace(std::string_view record) {
   }
 }
 
-std::string trigger(int leadDays) {
-  return leadDays == 0 ? "PT0S" : "-P" + std::to_string(leadDays) + "D";
-}
-
-// The types that have no rule, so that an import gives them back as they
-// were, and takes back the program's own one-time reminders once passed
-// (while one from elsewhere is skipped then).
-std::string typeMark(char type) {
-  if (type == 'O') return "O";
-  if (type == 'X') return "X";
-  if (type == ' ') return "BLANK";
-  return "";
-}
-
 struct EventLines {
   std::string out;
   void add(std::string_view name, std::string_view value) {
-    out += folded(std::string(name) + ":" + std::string(value));
+    out += foldedLine(std::string(name) + ":" + std::string(value));
   }
 };
 
 void addEvent(EventLines& e, std::string_view record, const std::string& uid,
               std::string_view stamp) {
   const dates::DateValue start = effectiveDate(record);
-  const std::string summary = escaped(text::cp437TextToUtf8(store::eventText(record)));
+  const std::string summary = summaryOf(record);
   e.add("BEGIN", "VEVENT");
   e.add("UID", uid);
   e.add("DTSTAMP", stamp);
@@ -134,12 +94,27 @@ void addEvent(EventLines& e, std::string_view record, const std::string& uid,
   e.add("BEGIN", "VALARM");
   e.add("ACTION", "DISPLAY");
   e.add("DESCRIPTION", summary);
-  e.add("TRIGGER", trigger(store::leadDays(record)));
+  e.add("TRIGGER", alarmTrigger(store::leadDays(record)));
   e.add("END", "VALARM");
   e.add("END", "VEVENT");
 }
 
 }  // namespace
+
+std::string summaryOf(std::string_view record) {
+  return escapedText(text::cp437TextToUtf8(store::eventText(record)));
+}
+
+std::string alarmTrigger(int leadDays) {
+  return leadDays == 0 ? "PT0S" : "-P" + std::to_string(leadDays) + "D";
+}
+
+std::string typeMark(char type) {
+  if (type == 'O') return "O";
+  if (type == 'X') return "X";
+  if (type == ' ') return "BLANK";
+  return "";
+}
 
 std::string recurrenceRule(std::string_view record) {
   switch (store::typeCode(record)) {
@@ -169,7 +144,7 @@ namespace {
 // control character may stand in a content line.
 std::string escapedUid(std::string_view uid) {
   std::string out;
-  for (const char c : escaped(uid)) {
+  for (const char c : escapedText(uid)) {
     if (c == '\n')
       out += "\\n";
     else if (static_cast<unsigned char>(c) >= 32 && c != 127)

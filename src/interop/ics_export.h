@@ -24,6 +24,18 @@ std::string exportCalendar(const std::vector<std::string>& records, std::string_
 // blank type.
 std::string recurrenceRule(std::string_view record);
 
+// The SUMMARY value of the record's event: UTF-8, escaped as TEXT.
+std::string summaryOf(std::string_view record);
+
+// The TRIGGER value of an alarm that many days before the start.
+std::string alarmTrigger(int leadDays);
+
+// The X-KALENDRIX-TYPE value of a type that no rule carries (O, X,
+// blank), so that an import gives it back as it was and takes back the
+// program's own one-time reminders once passed (while one from elsewhere
+// is skipped then); empty for the others.
+std::string typeMark(char type);
+
 // The UID stem of a record: a hash of what the start-up update never
 // changes (for a periodic reminder its event, type, lead days and where in
 // its cycle it falls; for a one-time one the whole record).

@@ -108,6 +108,7 @@ class Walk {
       else {
         result.records.push_back(std::move(r.record));
         result.uids.push_back(std::move(v.uid));
+        result.alarmLeads.push_back(std::move(r.alarmLeads));
         for (auto& note : r.notes) result.notes.push_back(std::move(note));
       }
     }

@@ -21,6 +21,9 @@ struct ImportResult {
   // (YYYY-MM-DD) without its time of day (09:00), or with the lead days
   // of its other alarms when one cannot be read.
   std::vector<std::string> notes;
+  // Each record's VALARMs in order: the lead days each gives, -1 for one
+  // that gives none (no display or sound alarm, or one that cannot be read).
+  std::vector<std::vector<int>> alarmLeads;
 };
 
 // today (YYYYMMDD) decides which one-time events have passed. Nothing is

@@ -5,12 +5,14 @@
 #include <string_view>
 
 #include "dates/calendar.h"
+#include "dates/rules.h"
 #include "help/help_screen.h"
 #include "help/help_text.h"
 #include "kit/field_editor.h"
 #include "kit/screen_kit.h"
 #include "platform/platform.h"
 #include "screens/file_empty_message.h"
+#include "store/change.h"
 #include "store/data_file.h"
 #include "store/record_table.h"
 #include "text/cp437.h"
@@ -101,7 +103,16 @@ void deleteReminder(store::Reminders& reminders) {
   const auto index = chooseRecord(reminders.table, ChooserPurpose::deleting);
   if (!index) return;
   showProgressBox("Updating File . . .");
-  store::saveWithout(reminders, *index, drawSlotProgress);
+  const std::string deleting = reminders.table.record(*index);
+  const store::ChangeOptions options{.cause = store::SaveCause::formDelete,
+                                     .held = store::Held::table,
+                                     .deleting = deleting,
+                                     .progress = drawSlotProgress};
+  store::changeReminders(reminders, dates::calendarRules, options, [&](store::Changing& c) {
+    c.table.removeAt(*index);
+    return store::Made::change;
+  });
+  // Read back, as the file now holds it.
   showProgressBox("Updating File . . .");
   store::loadRecords(reminders, drawSlotProgress);
   playSuccessTones();

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "dates/calendar.h"
+#include "dates/rules.h"
 #include "help/help_screen.h"
 #include "help/help_text.h"
 #include "kit/field_editor.h"
@@ -11,6 +12,7 @@
 #include "platform/platform.h"
 #include "screens/date_warning.h"
 #include "screens/record_chooser.h"
+#include "store/change.h"
 #include "store/data_file.h"
 #include "store/record_table.h"
 #include "text/cp437.h"
@@ -171,11 +173,17 @@ void runReminderForm(store::Reminders& reminders, FormMode mode, int index) {
       mode == FormMode::adding ? std::nullopt : std::optional(reminders.table.record(index)));
   if (!editUntilAccepted(fields, count, mode)) return;
   const std::string saving = buildRecord(textsOf(fields));
-  putInTable(reminders.table, mode, index, saving);
-  showProgressBox(mode == FormMode::adding ? "Saving Record . . ." : "Saving Changes . . .");
-  store::saveRecords(
-      reminders, mode == FormMode::adding ? store::SaveCause::formAdd : store::SaveCause::formEdit,
-      drawSlotProgress, saving);
+  const bool adding = mode == FormMode::adding;
+  const store::ChangeOptions options{
+      .cause = adding ? store::SaveCause::formAdd : store::SaveCause::formEdit,
+      .held = store::Held::table,
+      .saving = saving,
+      .progress = drawSlotProgress};
+  store::changeReminders(reminders, dates::calendarRules, options, [&](store::Changing& c) {
+    putInTable(c.table, mode, index, saving);
+    showProgressBox(adding ? "Saving Record . . ." : "Saving Changes . . .");
+    return store::Made::change;
+  });
   playSuccessTones();
 }
 

@@ -8,7 +8,7 @@
 #include "cli/notification.h"
 #include "cli/printing.h"
 #include "cli/undo.h"
-#include "dates/recurrence.h"
+#include "dates/rules.h"
 #include "interop/calendar_commands.h"
 #include "kit/screen_kit.h"
 #include "lists/print_list.h"
@@ -18,6 +18,7 @@
 #include "shell/failures.h"
 #include "shell/main_menu.h"
 #include "shell/usage.h"
+#include "store/change.h"
 #include "store/data_file.h"
 #include "store/errors.h"
 #include "store/reminders.h"
@@ -48,11 +49,11 @@ bool takeReminders(const std::string& dataFile, bool checkMode) {
 void loadReminders(store::Reminders& reminders, bool mayWrite) {
   if (!mayWrite) return cli::loadCurrentReminders(reminders);
   store::ensureDataFile(reminders);
-  store::loadRecords(reminders);
   // Written back at once so memory and file agree; an unchanged table leaves
   // the file untouched.
-  if (dates::runStartupUpdate(reminders.table))
-    store::saveRecords(reminders, store::SaveCause::startupUpdate);
+  store::changeReminders(reminders, dates::calendarRules,
+                         {.cause = store::SaveCause::startupUpdate, .held = store::Held::lock},
+                         [](store::Changing&) { return store::Made::noChange; });
 }
 
 Exit writeText(const std::string& text) {

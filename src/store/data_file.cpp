@@ -228,6 +228,13 @@ std::string formatDataFile(const std::vector<std::string_view>& records) {
   return out;
 }
 
+std::string formatDataFile(const RecordTable& table) {
+  std::vector<std::string_view> records;
+  records.reserve(static_cast<std::size_t>(table.count()));
+  for (const auto& e : table) records.push_back(e.record);
+  return formatDataFile(records);
+}
+
 namespace {
 
 void noteOnFile(Reminders& reminders, VersionLines lines) {
@@ -235,7 +242,8 @@ void noteOnFile(Reminders& reminders, VersionLines lines) {
   reminders.onFileKnown = true;
 }
 
-void loadTable(Reminders& reminders, Identities identities, const Progress& progress) {
+// How many reminders were given an identity that is not on file.
+int loadTable(Reminders& reminders, Identities identities, const Progress& progress) {
   const std::string bytes = readFile(reminders.path);
   // Straight into a table of the same capacity, with no list of records in
   // between; it replaces the run's table only once the whole file has
@@ -246,6 +254,7 @@ void loadTable(Reminders& reminders, Identities identities, const Progress& prog
       bytes, [&loaded](int, std::string_view record) { loaded.add(std::string(record)); });
   if (!checked.ok) throw damagedFile(reminders.path, checked, "the file was left as it is");
   reminders.onFileKnown = false;
+  int given = 0;
   if (identities != Identities::none) {
     const IdentityFile known = readIdentities(reminders.path);
     matchIdentities(loaded, known.current);
@@ -253,6 +262,8 @@ void loadTable(Reminders& reminders, Identities identities, const Progress& prog
     // Only a version whose every record has its identity can be named as
     // the one on file; a save after a lesser load reads it again.
     if (identities == Identities::all) {
+      given = static_cast<int>(std::count_if(loaded.begin(), loaded.end(),
+                                             [](const Reminder& r) { return r.uid.empty(); }));
       completeIdentities(loaded);
       noteOnFile(reminders, linesOf(loaded.entries()));
     }
@@ -261,6 +272,7 @@ void loadTable(Reminders& reminders, Identities identities, const Progress& prog
   const int n = reminders.table.count();
   if (progress)
     for (int i = 1; i <= n; ++i) progress(i, n);
+  return given;
 }
 
 }  // namespace
@@ -278,10 +290,10 @@ void loadRecords(Reminders& reminders, const Progress& progress) {
   loadTable(reminders, Identities::all, progress);
 }
 
-void loadExistingRecords(Reminders& reminders, Identities identities) {
+int loadExistingRecords(Reminders& reminders, Identities identities) {
   reminders.table.clear();
   reminders.onFileKnown = false;
-  if (platform::fileExists(reminders.path)) loadTable(reminders, identities, {});
+  return platform::fileExists(reminders.path) ? loadTable(reminders, identities, {}) : 0;
 }
 
 namespace {
@@ -403,44 +415,6 @@ void writeCompanion(Reminders& reminders, std::string_view suffix, std::string_v
   }
 }
 
-// The one way a version reaches the data file: the history with it first,
-// then its identities, then the records, each file replaced atomically.
-void saveVersion(Reminders& reminders, History history, Version version, std::string_view dataBytes,
-                 std::string_view saving = {}, std::string_view deleted = {}) {
-  const std::string note = unsavedNote(reminders.path, saving, deleted);
-  const std::string identities = formatIdentities(version.lines, replacedVersion(reminders));
-  VersionLines lines = version.lines;
-  version.made = platform::secondsNow();
-  addVersion(history, std::move(version));
-  writeCompanion(reminders, historySuffix, versionsHeld, formatHistory(history), note);
-  writeCompanion(reminders, identitySuffix, identitiesHeld, identities, note);
-  try {
-    tellPreviousNotKept(platform::replaceWholeFile(reminders.path, dataBytes, true));
-  } catch (const platform::FileError& e) {
-    throw fileFailure("write", reminders.path, e, note);
-  }
-  noteOnFile(reminders, std::move(lines));
-}
-
-std::string bytesOf(const RecordTable& table, int leaving = -1) {
-  std::vector<std::string_view> records;
-  records.reserve(static_cast<std::size_t>(table.count()));
-  for (int i = 0; i < table.count(); ++i)
-    if (i != leaving) records.push_back(table.record(i));
-  return formatDataFile(records);
-}
-
-// Every entry has its identity first.
-void saveTable(Reminders& reminders, SaveCause cause, int leaving = -1,
-               std::string_view saving = {}, std::string_view deleted = {}) {
-  completeIdentities(reminders.table);
-  Version version;
-  version.cause = cause;
-  version.lines = linesOf(reminders.table.entries(), leaving);
-  saveVersion(reminders, historyOf(reminders, true), std::move(version),
-              bytesOf(reminders.table, leaving), saving, deleted);
-}
-
 }  // namespace
 
 // A file of no reminders has no identities to keep, nor an earlier version.
@@ -463,35 +437,41 @@ History historyOf(Reminders& reminders, bool fileSound) {
   return history;
 }
 
-void saveRestored(Reminders& reminders, History history, const Version& version, SaveCause cause,
-                  int restores) {
-  RecordTable restored(reminders.table.capacity());
-  for (const auto& l : readLines(version.lines).lines)
-    restored.add(Reminder{std::string(l.record), std::string(l.uid)});
-  Version made;
-  made.cause = cause;
-  made.restores = restores;
-  made.lines = version.lines;
-  saveVersion(reminders, std::move(history), std::move(made),
-              version.exactBytes.empty() ? bytesOf(restored) : version.exactBytes);
-  reminders.table = std::move(restored);
+// The history with the new versions first, then their identities, then
+// the records: a save cut short anywhere leaves a history that still holds
+// the version on file, and the identities of both.
+void saveVersions(Reminders& reminders, History history, std::vector<Version> versions,
+                  std::string_view dataBytes, std::string_view saving, std::string_view deleting) {
+  const std::string note = unsavedNote(reminders.path, saving, deleting);
+  VersionLines lines = versions.back().lines;
+  const std::string identities = formatIdentities(lines, replacedVersion(reminders));
+  const long long now = platform::secondsNow();
+  for (auto& v : versions) {
+    v.made = now;
+    addVersion(history, std::move(v));
+  }
+  writeCompanion(reminders, historySuffix, versionsHeld, formatHistory(history), note);
+  writeCompanion(reminders, identitySuffix, identitiesHeld, identities, note);
+  try {
+    tellPreviousNotKept(platform::replaceWholeFile(reminders.path, dataBytes, true));
+  } catch (const platform::FileError& e) {
+    throw fileFailure("write", reminders.path, e, note);
+  }
+  noteOnFile(reminders, std::move(lines));
 }
 
+// Every entry has its identity first.
 void saveRecords(Reminders& reminders, SaveCause cause, const Progress& progress,
                  std::string_view saving) {
-  saveTable(reminders, cause, -1, saving);
+  completeIdentities(reminders.table);
+  std::vector<Version> versions(1);
+  versions[0].cause = cause;
+  versions[0].lines = linesOf(reminders.table.entries());
+  saveVersions(reminders, historyOf(reminders, true), std::move(versions),
+               formatDataFile(reminders.table), saving);
   const int n = reminders.table.count();
   if (progress)
     for (int i = 1; i <= n; ++i) progress(i, n);
-}
-
-void saveWithout(Reminders& reminders, int index, const Progress& progress) {
-  RecordTable& table = reminders.table;
-  saveTable(reminders, SaveCause::formDelete, index, {}, table.record(index));
-  const int n = table.count();
-  if (progress)
-    for (int i = 1; i <= n; ++i) progress(i, n);
-  table.removeAt(index);
 }
 
 }  // namespace store

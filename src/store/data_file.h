@@ -64,27 +64,28 @@ void ensureDataFile(Reminders& reminders);
 // is then set); a damaged file leaves it as it was.
 void loadRecords(Reminders& reminders, const Progress& progress = {});
 // Loads the file when there is one; a missing file is an empty table.
-// Creates nothing.
-void loadExistingRecords(Reminders& reminders, Identities identities = Identities::all);
-// Writes the table as the data file, and beside it the identities of the
-// table as it is (a reminder without one, or with one an earlier reminder
-// has, gets a new one first). A failed write names the reminder it was to
-// save (saving), so that nothing typed is lost without a trace.
+// Creates nothing. How many reminders were given an identity that is not
+// on file (Identities::all).
+int loadExistingRecords(Reminders& reminders, Identities identities = Identities::all);
+// Writes the table as it stands as the data file, and beside it the
+// identities of the table (a reminder without one, or with one an earlier
+// reminder has, gets a new one first), for a caller that holds the lock and
+// loaded the table itself; every other change goes through changeReminders
+// (store/change.h). A failed write names the reminder it was to save
+// (saving), so that nothing typed is lost without a trace.
 void saveRecords(Reminders& reminders, SaveCause cause, const Progress& progress = {},
                  std::string_view saving = {});
-// The delete command: writes every record but the one at index, then takes
-// it out of the table; a failed write names it as still on file. Progress
-// counts every slot.
-void saveWithout(Reminders& reminders, int index, const Progress& progress = {});
 
-// For --undo, --redo and --history (store/versions.h): the history as the
-// next save extends it, read and met with the data file as it stands (when
-// it is sound; a damaged or missing one is not met); and the save that
-// puts back one of its versions, recorded as made by cause (undo, redo)
-// bringing back the version numbered restores.
+// The history as the next save extends it, read and met with the data file
+// as it stands (when it is sound; a damaged or missing one is not met).
 History historyOf(Reminders& reminders, bool fileSound);
-void saveRestored(Reminders& reminders, History history, const Version& version, SaveCause cause,
-                  int restores);
+// The one way versions reach the data file: the new ones (oldest first)
+// into the history, the identities of the last of them, then the data
+// file's bytes, each file replaced atomically. A failed write names the
+// reminder being saved (saving) or deleted (deleting).
+void saveVersions(Reminders& reminders, History history, std::vector<Version> versions,
+                  std::string_view dataBytes, std::string_view saving = {},
+                  std::string_view deleting = {});
 
 // Takes the data file's lock for this run and, holding it, removes what an
 // interrupted save left. Empty when taken; otherwise the message saying
@@ -108,6 +109,7 @@ struct ParsedFile {
 ParsedFile parseDataFile(std::string_view bytes);
 // The exact bytes of a file holding these records.
 std::string formatDataFile(const std::vector<std::string_view>& records);
+std::string formatDataFile(const RecordTable& table);
 // Why a text is not a valid record, or empty when it is one.
 std::string recordProblem(std::string_view record);
 // A record as the form's fields show it, one indented line each.

@@ -234,9 +234,14 @@ void meetFile(History& history, const VersionLines& onFile, long long now, const
     return;
   }
   if (sameRecords(history.front().lines, onFile)) return;
-  if (history.size() > 1 && sameRecords(history[1].lines, onFile)) {
-    history.erase(history.begin());
-    return;
+  // A save cut short: its version, or a change with the update saved
+  // beside it, never reached the file.
+  for (std::size_t unsaved = 1; unsaved <= 2 && unsaved < history.size(); ++unsaved) {
+    if (unsaved == 2 && !(isAutomatic(history[1]) && history[1].made == history[0].made)) break;
+    if (sameRecords(history[unsaved].lines, onFile)) {
+      history.erase(history.begin(), history.begin() + static_cast<std::ptrdiff_t>(unsaved));
+      return;
+    }
   }
   addVersion(history, std::move(found));
 }

@@ -1,6 +1,9 @@
 #include "store/versions.h"
 
+#include <functional>
+
 #include "platform/platform.h"
+#include "store/change.h"
 #include "store/companions.h"
 #include "store/data_file.h"
 #include "store/errors.h"
@@ -9,17 +12,6 @@
 namespace store {
 
 namespace {
-
-// Loads the file as it stands; false when it is damaged or gone, and so
-// cannot be met.
-bool loadSound(Reminders& reminders) {
-  try {
-    loadExistingRecords(reminders);
-    return platform::fileExists(reminders.path);
-  } catch (const DamagedFile&) {
-    return false;
-  }
-}
 
 std::string changeOf(const History& history, std::size_t index) {
   const Version& v = history[index];
@@ -36,43 +28,76 @@ std::string nothingEarlier(const Reminders& reminders, const History& history) {
                                 " versions, and none of them comes before");
 }
 
-}  // namespace
+// The version at target comes back whole, with its identities; the undo or
+// redo that brings it back stands for the change that made it.
+Made restore(Changing& c, std::size_t target) {
+  const Version& version = c.history[target];
+  RecordTable restored(c.table.capacity());
+  for (const auto& l : readLines(version.lines).lines)
+    restored.add(Reminder{std::string(l.record), std::string(l.uid)});
+  c.table = std::move(restored);
+  c.restores = positionOf(c.history, target);
+  c.exactBytes = version.exactBytes;
+  return Made::change;
+}
 
-Step undoChange(Reminders& reminders) {
-  const bool sound = loadSound(reminders);
-  History history = historyOf(reminders, sound);
-  const std::size_t target = sound ? undoTarget(history) : (history.empty() ? noVersion : 0);
-  if (target == noVersion) throw FileFailure(nothingEarlier(reminders, history));
+Step stepTo(Reminders& reminders, SaveCause cause,
+            const std::function<std::size_t(const Changing&)>& targetOf,
+            const std::function<std::string(const Changing&, std::size_t)>& stepped) {
   Step step;
-  step.change = history[target].origin == Origin::earlier ? "its last save (kept as .prev)"
-                : target > 0                              ? changeOf(history, target - 1)
-                                                          : "it was damaged or gone";
-  const Version restoring = history[target];
-  const int restores = positionOf(history, target);
-  saveRestored(reminders, std::move(history), restoring, SaveCause::undo, restores);
+  const ChangeOptions options{.cause = cause, .restore = true};
+  changeReminders(reminders, {}, options, [&](Changing& c) {
+    const std::size_t target = targetOf(c);
+    step.change = stepped(c, target);
+    return restore(c, target);
+  });
   step.count = reminders.table.count();
   return step;
+}
+
+}  // namespace
+
+// When the data file is damaged or gone, the newest version kept comes back.
+Step undoChange(Reminders& reminders) {
+  return stepTo(
+      reminders, SaveCause::undo,
+      [&](const Changing& c) {
+        const std::size_t target =
+            c.fileSound ? undoTarget(c.history) : (c.history.empty() ? noVersion : 0);
+        if (target == noVersion) throw FileFailure(nothingEarlier(reminders, c.history));
+        return target;
+      },
+      [](const Changing& c, std::size_t target) -> std::string {
+        if (c.history[target].origin == Origin::earlier) return "its last save (kept as .prev)";
+        return target > 0 ? changeOf(c.history, target - 1) : "it was damaged or gone";
+      });
 }
 
 Step redoChange(Reminders& reminders) {
-  loadRecords(reminders);
-  History history = historyOf(reminders, true);
-  const std::size_t target = redoTarget(history);
-  if (target == noVersion)
-    throw FileFailure("kalendrix: " + text::shownName(reminders.path) +
-                      " has no undone change to bring back: --redo follows --undo, before any "
-                      "other change");
-  Step step;
-  step.change = changeOf(history, target - 1);
-  const Version restoring = history[target];
-  const int restores = positionOf(history, target);
-  saveRestored(reminders, std::move(history), restoring, SaveCause::redo, restores);
-  step.count = reminders.table.count();
-  return step;
+  return stepTo(
+      reminders, SaveCause::redo,
+      [&](const Changing& c) {
+        // Forward only from a sound file: a load names what is wrong.
+        if (!c.fileSound) loadRecords(reminders);
+        const std::size_t target = redoTarget(c.history);
+        if (target == noVersion)
+          throw FileFailure("kalendrix: " + text::shownName(reminders.path) +
+                            " has no undone change to bring back: --redo follows --undo, "
+                            "before any other change");
+        return target;
+      },
+      [](const Changing& c, std::size_t target) { return changeOf(c.history, target - 1); });
 }
 
+// The file as it stands, to meet the history; a damaged or missing one is
+// not met.
 std::string historyText(Reminders& reminders) {
-  const bool sound = loadSound(reminders);
+  bool sound = platform::fileExists(reminders.path);
+  try {
+    loadExistingRecords(reminders);
+  } catch (const DamagedFile&) {
+    sound = false;
+  }
   return historyListing(historyOf(reminders, sound));
 }
 

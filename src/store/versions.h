@@ -12,12 +12,15 @@ struct Step {
   std::string change;  // the change stepped over, in words
 };
 
-// Under the lock (claimDataFileToRestore): puts back the version before
+// Each takes the lock (claimDataFileToRestore) and saves through
+// changeReminders (store/change.h); InUse when another run holds it.
+//
+// Puts back the version before
 // the newest change the user made (passing over start-up updates, which
 // the next start makes again), or, when the data file is damaged or gone,
 // the newest version kept. FileFailure when the history keeps none.
 Step undoChange(Reminders& reminders);
-// Under the lock: brings back what the newest --undo not yet redone took
+// Brings back what the newest --undo not yet redone took
 // away. FileFailure when there is none, or a change came after it.
 Step redoChange(Reminders& reminders);
 // The history, newest first, one line per version; reads and writes

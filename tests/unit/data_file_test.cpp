@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "dates/rules.h"
+#include "store/change.h"
 #include "store/versions.h"
 #include "test_support.h"
 
@@ -97,6 +99,16 @@ struct DeleteCase {
   std::string expectedFile;
 };
 
+// The delete command's save: the table the menu holds, without one record.
+void deleteAt(store::Reminders& reminders, int index, const store::Progress& progress = {}) {
+  const store::ChangeOptions options{
+      .cause = store::SaveCause::formDelete, .held = store::Held::table, .progress = progress};
+  store::changeReminders(reminders, dates::calendarRules, options, [&](store::Changing& c) {
+    c.table.removeAt(index);
+    return store::Made::change;
+  });
+}
+
 TEST_F(DataFileTest, SavingWithoutARecordDropsOnlyThatOne) {
   const std::vector<DeleteCase> cases = {
       {"first", 1, "2\r\n\"19970316BO005\"\r\n\"19970317CO005\"\r\n"},
@@ -107,16 +119,16 @@ TEST_F(DataFileTest, SavingWithoutARecordDropsOnlyThatOne) {
     SCOPED_TRACE(c.name);
     setRecords({"19970315AO005", "19970316BO005", "19970317CO005"});
     std::vector<std::pair<int, int>> calls;
-    store::saveWithout(reminders, c.number - 1, [&](int i, int n) { calls.emplace_back(i, n); });
+    deleteAt(reminders, c.number - 1, [&](int i, int n) { calls.emplace_back(i, n); });
     EXPECT_EQ(file(), c.expectedFile);
     EXPECT_EQ(recordCount(), 2);
-    EXPECT_EQ(calls.back(), std::make_pair(3, 3));
+    EXPECT_EQ(calls.back(), std::make_pair(3, 3)) << "every slot, the emptied one too";
     const Records inMemory = tableRecords();
     store::loadRecords(reminders);
     EXPECT_EQ(tableRecords(), inMemory) << "the table is what the file holds";
   }
   setRecords({"19970315AO005"});
-  store::saveWithout(reminders, 0);
+  deleteAt(reminders, 0);
   EXPECT_EQ(file(), "0\r\n");
   EXPECT_EQ(recordCount(), 0);
 }

@@ -89,6 +89,48 @@ TEST_F(HistoryTest, UndoStepsBackPastTheUpdatesOfLaterDaysAndRedoForward) {
   EXPECT_EQ(file(), fileOf({"19970324TrashW000", "19970415RentM010"}));
 }
 
+struct NewDayCase {
+  const char* name;
+  std::function<int()> run;  // on the new day; its status
+};
+
+// Moving dates forward on a new day is a start-up update whichever command
+// meets the day first: merged with the updates before it, never an undo
+// step, and never in the way of --redo.
+TEST_F(HistoryTest, ANewDaysUpdateByAnyCommandLeavesTheRedoAndMergesWithTheOthers) {
+  const NewDayCase cases[] = {
+      {"the menu",
+       [this] {
+         startOn(mem::state().today);
+         return 0;
+       }},
+      {"an import of nothing new",
+       [] {
+         mem::state().files["in.ics"] = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VCALENDAR\r\n";
+         return runUntilEnd(
+             [] { shell::runProgram(optionsFor(cli::Command::importIcs, "in.ics")); });
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mem::reset();
+    SetUp();
+    deleteNumber(2);
+    ASSERT_EQ(command(cli::Command::undo), 0);
+    for (const char* day : {"03-04-1997", "03-11-1997"}) {
+      mem::state().today = day;
+      EXPECT_EQ(c.run(), 0);
+    }
+    EXPECT_EQ(file(), fileOf({dentist, rent, "19970317TrashW000"}));
+    const auto lines = listing();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("\tstart-up update\t"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("\t--undo\t"), std::string::npos) << "the two days' updates are one";
+    EXPECT_EQ(command(cli::Command::redo), 0);
+    EXPECT_EQ(file(), fileOf({trash, rent}));
+  }
+}
+
 TEST_F(HistoryTest, EachVersionSaysWhenWhatMadeItAndWhatChangedNewestFirst) {
   add("19970601ChoirW002");
   add("19970602SyncedO000", store::SaveCause::sync);

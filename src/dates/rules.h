@@ -1,0 +1,13 @@
+// The calendar's rules that every change of the reminders follows, handed
+// to the store, which lies below the calendar (store/change.h).
+#pragma once
+
+#include "dates/recurrence.h"
+#include "store/change.h"
+
+namespace dates {
+
+inline constexpr store::CalendarRules calendarRules{
+    .bringForward = static_cast<bool (*)(store::RecordTable&)>(&runStartupUpdate)};
+
+}  // namespace dates

@@ -1,0 +1,31 @@
+// iCalendar content lines (RFC 5545 3.1) as the export writes them and as
+// an item's own text is read to be changed in place.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace interop {
+
+// The line with its line end, folded: a line longer than 75 octets goes on
+// in continuation lines of at most 75 that start with a blank; a UTF-8
+// sequence is never split.
+std::string foldedLine(std::string_view line, std::string_view end = "\r\n");
+
+// A TEXT value: the backslash, semicolon and comma escaped (RFC 5545 3.3.11).
+std::string escapedText(std::string_view utf8);
+
+// One content line of a text, its folds undone.
+struct ContentLine {
+  std::size_t at = 0, size = 0;  // its physical lines in the text, line ends included
+  std::string name;              // upper case: the property's, or BEGIN or END
+  std::string head;              // the name and parameters as written, up to the value's colon
+  std::string value;             // after that colon; for BEGIN and END the component, upper case
+  int depth = 0;                 // components open around it: 1 for a VCALENDAR's own lines
+};
+
+std::vector<ContentLine> contentLinesOf(std::string_view text);
+
+}  // namespace interop

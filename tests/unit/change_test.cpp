@@ -1,0 +1,214 @@
+// The one locked change of the reminders: what it loads, what it brings
+// forward, what the history records of the update and of the caller's
+// change, and what it writes (the data file once, or nothing at all).
+#include "store/change.h"
+
+#include "dates/rules.h"
+#include "store/errors.h"
+#include "store/versions.h"
+#include "test_support.h"
+
+namespace {
+
+// Today is 03-01-1997: the choir's daily reminder of 02-26 is brought
+// forward to today.
+const std::string choir = "19970226ChoirD000";
+const std::string choirToday = "19970301ChoirD000";
+const std::string dentist = "19970307DentistO005";
+const std::string added = "19970310NewO000";
+
+class ChangeTest : public ProgramTest {
+ protected:
+  // What made each version, newest first, as --history names it.
+  std::vector<std::string> causes() {
+    store::Reminders read;
+    const std::string text = store::historyText(read);
+    std::vector<std::string> out;
+    for (std::size_t at = 0, lf; (lf = text.find('\n', at)) != std::string::npos; at = lf + 1) {
+      const std::string line = text.substr(at, lf - at);
+      const auto tab = line.find('\t');
+      out.push_back(line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1));
+    }
+    return out;
+  }
+  bool change(store::Held held, store::Made made, bool adds, const store::Progress& progress = {}) {
+    const store::ChangeOptions options{
+        .cause = store::SaveCause::add, .held = held, .progress = progress};
+    return store::changeReminders(reminders, dates::calendarRules, options,
+                                  [&](store::Changing& c) {
+                                    if (adds) c.table.add(added);
+                                    return made;
+                                  });
+  }
+};
+
+struct ChangeCase {
+  const char* name;
+  Records before;  // on file, and in the table the menu holds
+  store::Held held;
+  store::Made made;
+  bool adds;  // the change adds a reminder
+  Records after;
+  std::vector<std::string> causes;  // newest first; a file met for the first time is found
+  int dataWrites;
+};
+
+TEST_F(ChangeTest, TheUpdateAndTheChangeAreTwoVersionsAndTheFileIsWrittenOnce) {
+  using store::Held, store::Made;
+  const ChangeCase cases[] = {
+      {"a change, nothing to bring forward",
+       {dentist},
+       Held::nothing,
+       Made::change,
+       true,
+       {dentist, added},
+       {"--add", "found on file"},
+       1},
+      {"a change on a new day",
+       {choir, dentist},
+       Held::nothing,
+       Made::change,
+       true,
+       {choirToday, dentist, added},
+       {"--add", "start-up update", "found on file"},
+       1},
+      {"no change on a new day",
+       {choir, dentist},
+       Held::nothing,
+       Made::noChange,
+       false,
+       {choirToday, dentist},
+       {"start-up update", "found on file"},
+       1},
+      {"no change, nothing to bring forward",
+       {dentist},
+       Held::nothing,
+       Made::noChange,
+       false,
+       {dentist},
+       {"found on file"},
+       0},
+      {"nothing to save on a new day",
+       {choir, dentist},
+       Held::nothing,
+       Made::noSave,
+       false,
+       {choir, dentist},
+       {"found on file"},
+       0},
+      {"the lock held: loaded and brought forward",
+       {choir},
+       Held::lock,
+       Made::change,
+       true,
+       {choirToday, added},
+       {"--add", "start-up update", "found on file"},
+       1},
+      {"the table held: worked on as it stands",
+       {choir},
+       Held::table,
+       Made::change,
+       true,
+       {choir, added},
+       {"--add", "found on file"},
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mem::reset();
+    startWith(c.before);
+    const bool wrote = change(c.held, c.made, c.adds);
+    EXPECT_EQ(file(), fileOf(c.after));
+    EXPECT_EQ(wrote, c.dataWrites > 0);
+    EXPECT_EQ(mem::state().replaceCount, c.dataWrites);
+    if (c.dataWrites == 0) {
+      EXPECT_EQ(mem::state().fileChanges, 0) << "not even a companion";
+    }
+    EXPECT_EQ(causes(), c.causes);
+    EXPECT_EQ(mem::state().locksTaken, c.held == Held::nothing ? 1 : 0);
+  }
+}
+
+TEST_F(ChangeTest, IdentitiesTheLoadGaveAreSavedOnlyWhenTheChangeAsks) {
+  file() = fileOf({dentist});
+  change(store::Held::nothing, store::Made::noChange, false);
+  EXPECT_EQ(mem::state().fileChanges, 0);
+  change(store::Held::nothing, store::Made::noChangeButIdentities, false);
+  EXPECT_EQ(onFile(), identitiesIn(reminders.table));
+  EXPECT_EQ(causes(), (std::vector<std::string>{"start-up update", "found on file"}));
+  const int changes = mem::state().fileChanges;
+  change(store::Held::nothing, store::Made::noChangeButIdentities, false);
+  EXPECT_EQ(mem::state().fileChanges, changes) << "once on file, none are new";
+}
+
+TEST_F(ChangeTest, ALockAnotherRunHoldsStopsTheChangeBeforeItReadsAnything) {
+  file() = fileOf({choir});
+  mem::state().lockHolder = "4242";
+  bool called = false;
+  const store::ChangeOptions options{.cause = store::SaveCause::add,
+                                     .refused = "; nothing was added"};
+  const std::string message = endingMessage([&] {
+    store::changeReminders(reminders, dates::calendarRules, options, [&](store::Changing&) {
+      called = true;
+      return store::Made::change;
+    });
+  });
+  EXPECT_EQ(message,
+            "kalendrix: reminder.dat is in use by another kalendrix, process 4242; nothing was "
+            "added");
+  EXPECT_FALSE(called);
+  EXPECT_EQ(recordCount(), 0);
+  EXPECT_EQ(mem::state().fileChanges, 0);
+}
+
+TEST_F(ChangeTest, AChangeThatThrowsLeavesEveryFileAsItWas) {
+  file() = fileOf({choir, dentist});
+  struct Refused {};
+  EXPECT_THROW(store::changeReminders(reminders, dates::calendarRules, {},
+                                      [](store::Changing& c) -> store::Made {
+                                        c.table.add(added);
+                                        throw Refused{};
+                                      }),
+               Refused);
+  EXPECT_EQ(file(), fileOf({choir, dentist}));
+  EXPECT_EQ(mem::state().fileChanges, 0);
+}
+
+TEST_F(ChangeTest, ProgressGoesThroughEverySlotTheSaveWentThrough) {
+  std::vector<std::pair<int, int>> calls;
+  const auto note = [&](int i, int n) { calls.emplace_back(i, n); };
+  startWith({dentist});
+  change(store::Held::table, store::Made::change, true, note);
+  EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}})) << "the new slot too";
+  calls.clear();
+  const store::ChangeOptions options{
+      .cause = store::SaveCause::formDelete, .held = store::Held::table, .progress = note};
+  store::changeReminders(reminders, dates::calendarRules, options, [](store::Changing& c) {
+    c.table.removeAt(0);
+    return store::Made::change;
+  });
+  EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}})) << "the emptied one too";
+}
+
+// Killed, or the disk full, once the history holds the update and the
+// change but before the data file does: the next run finds neither.
+TEST_F(ChangeTest, AnUpdateAndAChangeThatNeverReachedTheFileAreNoVersions) {
+  mem::state().today = "02-26-1997";
+  file() = fileOf({choir, dentist});
+  change(store::Held::nothing, store::Made::change, true);
+  const auto before = causes();
+  mem::state().today = "03-01-1997";
+  mem::state().failReplaceNumber = mem::state().replaceCount + 1;
+  EXPECT_EQ(runUntilEnd([&] { change(store::Held::nothing, store::Made::change, true); }),
+            statusOf(shell::Exit::fileFailure));
+  EXPECT_EQ(causes(), before);
+}
+
+TEST_F(ChangeTest, UndoOfAChangeOnANewDayKeepsTheUpdate) {
+  file() = fileOf({choir, dentist});
+  change(store::Held::nothing, store::Made::change, true);
+  store::undoChange(reminders);
+  EXPECT_EQ(file(), fileOf({choirToday, dentist}));
+}
+
+}  // namespace
