@@ -10,8 +10,8 @@
 namespace cli {
 
 struct AddRequest {
-  std::string date;                     // YYYY-MM-DD
-  std::string event;                    // as given; trimmed as the form trims it
+  std::string date;                     // as typed: cli/typed_date.h
+  std::string event;                    // UTF-8, as given; trimmed as the form trims it
   std::optional<std::string> type;      // --type; the form's O when not given
   std::optional<std::string> leadDays;  // --lead; the form's 30 when not given
 };

@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "store/change.h"
 #include "store/data_file.h"
+#include "text/printable.h"
 
 namespace cli {
 
@@ -17,11 +18,16 @@ namespace {
 
 void print(const std::string& text) { printForCaller(text); }
 
+// Only JSON carries the identities, so only then is their file read.
+store::Identities identitiesFor(bool json) {
+  return json ? store::Identities::onFile : store::Identities::none;
+}
+
 }  // namespace
 
 void runList(store::Reminders& reminders, bool json) {
-  loadCurrentRemindersForScript(reminders);
-  const auto entries = listEntries(reminders.table.recordTexts(), dates::todayDateValue());
+  loadCurrentRemindersForScript(reminders, identitiesFor(json));
+  const auto entries = listEntries(reminders.table.entries(), dates::todayDateValue());
   print(json ? jsonText(entries) : listLines(entries));
 }
 
@@ -30,8 +36,8 @@ void runList(store::Reminders& reminders, bool json) {
 // list has them.
 bool runAgenda(store::Reminders& reminders, std::optional<int> days, bool json) {
   noteMissingDataFile(reminders.path);
-  store::loadExistingRecords(reminders, store::Identities::none);
-  const auto entries = agendaEntries(reminders.table.recordTexts(), dates::todayDateValue(),
+  store::loadExistingRecords(reminders, identitiesFor(json));
+  const auto entries = agendaEntries(reminders.table.entries(), dates::todayDateValue(),
                                      days.value_or(defaultAgendaDays));
   print(json ? jsonText(entries) : whenLines(entries));
   return !entries.empty();
@@ -46,7 +52,7 @@ void runAdd(store::Reminders& reminders, const AddRequest& request) {
       .cause = store::SaveCause::add, .refused = "; nothing was added", .saving = verdict.record};
   store::changeReminders(reminders, dates::calendarRules, options, [&](store::Changing& c) {
     if (c.table.isFull())
-      throw TableFull("kalendrix: " + reminders.path + " holds " +
+      throw TableFull("kalendrix: " + text::shownName(reminders.path) + " holds " +
                       std::to_string(c.table.capacity()) +
                       " reminders, as many as it can; delete one first; nothing was added");
     // As the add form does: the new record after the last, then the sort.

@@ -21,8 +21,8 @@ std::string shownPath(const std::string& name) {
 
 }  // namespace
 
-void loadCurrentReminders(store::Reminders& reminders) {
-  store::loadExistingRecords(reminders, store::Identities::none);
+void loadCurrentReminders(store::Reminders& reminders, store::Identities identities) {
+  store::loadExistingRecords(reminders, identities);
   dates::runStartupUpdate(reminders.table);
 }
 
@@ -33,9 +33,9 @@ void noteMissingDataFile(const std::string& dataFile) {
                                  "file)\n");
 }
 
-void loadCurrentRemindersForScript(store::Reminders& reminders) {
+void loadCurrentRemindersForScript(store::Reminders& reminders, store::Identities identities) {
   noteMissingDataFile(reminders.path);
-  loadCurrentReminders(reminders);
+  loadCurrentReminders(reminders, identities);
 }
 
 }  // namespace cli

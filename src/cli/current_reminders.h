@@ -16,13 +16,16 @@
 namespace cli {
 
 // A missing data file is an empty table; a damaged or unreadable one
-// throws store::DamagedFile or store::FileFailure.
-void loadCurrentReminders(store::Reminders& reminders);
+// throws store::DamagedFile or store::FileFailure. The identities on file
+// come with them only when asked for.
+void loadCurrentReminders(store::Reminders& reminders,
+                          store::Identities identities = store::Identities::none);
 
 // The same for the commands for scripts and timers, which also name a
 // missing data file in one line on standard error: a timer that finds
 // nothing due then says why in its journal.
-void loadCurrentRemindersForScript(store::Reminders& reminders);
+void loadCurrentRemindersForScript(store::Reminders& reminders,
+                                   store::Identities identities = store::Identities::none);
 // The same as records alone, for the outputs that need no more (the check
 // list's text, the due list): views of the data file's bytes, in the
 // table's order, of which only those the update brings forward are copies.

@@ -40,20 +40,29 @@ std::vector<DueReminder> dueReminders(std::span<const std::string_view> records,
 }
 
 std::vector<DueReminder> dueReminders(const store::RecordTable& table, std::optional<int> within) {
-  return dueReminders(table.recordViews(), within);
+  std::vector<DueReminder> due;
+  for (const store::Reminder& r : table) {
+    const int days = dates::daysUntil(r.record);
+    if (!isDue(r.record, days, within)) continue;
+    fillEntry(due.emplace_back(), r.record, days);
+    due.back().uid = r.uid;
+  }
+  return due;
 }
 
 void printDueLines(const std::vector<DueReminder>& due) { writeDueText(whenLines(due)); }
 
-// The lines go straight into one text with room for every record.
-bool runDueList(const std::string& dataFile, std::optional<int> days, bool json) {
-  noteMissingDataFile(dataFile);
-  const CurrentRecords current(dataFile);
+// The lines go straight into one text with room for every record; only
+// JSON, which names each one's identity, needs the table.
+bool runDueList(store::Reminders& reminders, std::optional<int> days, bool json) {
   if (json) {
-    const auto due = dueReminders(current.records(), days);
+    loadCurrentRemindersForScript(reminders, store::Identities::onFile);
+    const auto due = dueReminders(reminders.table, days);
     writeDueText(jsonText(due));
     return !due.empty();
   }
+  noteMissingDataFile(reminders.path);
+  const CurrentRecords current(reminders.path);
   std::string text;
   text.reserve(current.records().size() * 96);
   forEachDue(current.records(), days, [&text](const DueReminder& d) { appendWhenLine(text, d); });

@@ -21,6 +21,7 @@ using DueReminder = ReminderEntry;
 // many days, passed ones included as the check list has them.
 std::vector<DueReminder> dueReminders(std::span<const std::string_view> records,
                                       std::optional<int> days);
+// The same with each one's identity.
 std::vector<DueReminder> dueReminders(const store::RecordTable& table, std::optional<int> days);
 
 // Writes the due lines to standard output; a failed write throws
@@ -28,7 +29,8 @@ std::vector<DueReminder> dueReminders(const store::RecordTable& table, std::opti
 void printDueLines(const std::vector<DueReminder>& due);
 
 // Reads the data file without writing anything and prints the due lines
-// (json: as one JSON array); whether any reminder is due.
-bool runDueList(const std::string& dataFile, std::optional<int> days, bool json = false);
+// (json: as one JSON array, with the identities on file); whether any
+// reminder is due.
+bool runDueList(store::Reminders& reminders, std::optional<int> days, bool json = false);
 
 }  // namespace cli

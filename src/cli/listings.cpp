@@ -37,22 +37,46 @@ ReminderEntry entryOf(std::string_view record, dates::DateValue today) {
   return e;
 }
 
-std::vector<ReminderEntry> listEntries(std::span<const std::string> records,
+namespace {
+
+// For what has records alone: each without an identity.
+std::vector<store::Reminder> withoutIdentities(std::span<const std::string> records) {
+  std::vector<store::Reminder> reminders;
+  reminders.reserve(records.size());
+  for (const auto& r : records) reminders.push_back({r, {}});
+  return reminders;
+}
+
+ReminderEntry entryWithUid(const store::Reminder& reminder, std::string_view record,
+                           dates::DateValue today) {
+  ReminderEntry e = cli::entryOf(record, today);
+  e.uid = reminder.uid;
+  return e;
+}
+
+}  // namespace
+
+std::vector<ReminderEntry> listEntries(std::span<const store::Reminder> reminders,
                                        dates::DateValue today) {
   std::vector<ReminderEntry> entries;
-  entries.reserve(records.size());
-  for (const auto& r : records) entries.push_back(entryOf(r, today));
+  entries.reserve(reminders.size());
+  for (const auto& r : reminders) entries.push_back(entryWithUid(r, r.record, today));
   return entries;
+}
+
+std::vector<ReminderEntry> listEntries(std::span<const std::string> records,
+                                       dates::DateValue today) {
+  return listEntries(withoutIdentities(records), today);
 }
 
 // A day's reminders in the order the check list of that day has them: by
 // the stored date the start-up update of the day gives them, then as given.
-std::vector<ReminderEntry> agendaEntries(std::span<const std::string> records,
+std::vector<ReminderEntry> agendaEntries(std::span<const store::Reminder> reminders,
                                          dates::DateValue today, int days) {
   std::vector<std::pair<std::string, ReminderEntry>> found;  // (stored date, entry)
-  for (const auto& r : records)
-    for (const auto& occurrence : dates::occurrencesBetween(r, today, today + days))
-      found.emplace_back(store::storedDate(occurrence), entryOf(occurrence, today));
+  for (const auto& r : reminders)
+    for (const auto& occurrence : dates::occurrencesBetween(r.record, today, today + days))
+      found.emplace_back(store::storedDate(occurrence), entryWithUid(r, occurrence, today));
   std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
     return std::tie(a.second.daysUntil, a.first) < std::tie(b.second.daysUntil, b.first);
   });
@@ -60,6 +84,11 @@ std::vector<ReminderEntry> agendaEntries(std::span<const std::string> records,
   entries.reserve(found.size());
   for (auto& f : found) entries.push_back(std::move(f.second));
   return entries;
+}
+
+std::vector<ReminderEntry> agendaEntries(std::span<const std::string> records,
+                                         dates::DateValue today, int days) {
+  return agendaEntries(withoutIdentities(records), today, days);
 }
 
 std::string listLines(const std::vector<ReminderEntry>& entries) {
@@ -92,7 +121,11 @@ std::string jsonText(const std::vector<ReminderEntry>& entries) {
     object["event"] = e.event;
     object["type"] = std::string(1, e.type);
     object["lead_days"] = e.leadDays;
-    text += (i ? ",\n" : "") + object.dump();
+    object["uid"] = e.uid.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(e.uid);
+    // A UID from a calendar may hold bytes that are no UTF-8: those are
+    // shown replaced rather than end the output.
+    text +=
+        (i ? ",\n" : "") + object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   }
   return text + "\n]\n";
 }

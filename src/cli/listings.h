@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dates/calendar.h"
+#include "store/record_table.h"
 
 namespace cli {
 
@@ -19,6 +20,7 @@ struct ReminderEntry {
   int daysUntil = 0;   // from today to that date
   char type = ' ';     // the type code, a blank for a blank type
   int leadDays = 0;
+  std::string uid = {};  // its identity; empty when it has none on file yet
 };
 
 inline constexpr int defaultAgendaDays = 7;
@@ -34,12 +36,16 @@ void fillEntry(ReminderEntry& entry, std::string_view record, int daysUntil);
 ReminderEntry entryOf(std::string_view record, dates::DateValue today);
 
 // Every record, in the order given, on its effective date.
+std::vector<ReminderEntry> listEntries(std::span<const store::Reminder> reminders,
+                                       dates::DateValue today);
 std::vector<ReminderEntry> listEntries(std::span<const std::string> records,
                                        dates::DateValue today);
 // Every day from today to today + days on which a record falls, in date
 // order; those of one day as the check list of that day orders them when
 // the records are given as on file: by the stored date the start-up update
 // of that day gives them, then in the order given.
+std::vector<ReminderEntry> agendaEntries(std::span<const store::Reminder> reminders,
+                                         dates::DateValue today, int days);
 std::vector<ReminderEntry> agendaEntries(std::span<const std::string> records,
                                          dates::DateValue today, int days);
 
@@ -51,7 +57,8 @@ std::string whenLines(const std::vector<ReminderEntry>& entries);
 void appendWhenLine(std::string& text, const ReminderEntry& entry);
 
 // One JSON array of one object per entry, one object a line: date,
-// days_until, occurs, event, type and lead_days.
+// days_until, occurs, event, type, lead_days and uid (null for an entry
+// without one).
 std::string jsonText(const std::vector<ReminderEntry>& entries);
 
 }  // namespace cli

@@ -68,14 +68,14 @@ constexpr std::array<OptionHelp, 19> optionTable = {{
     {{"json", 0, false, jsonOption},
      nullptr,
      "with --due, --list or --agenda: one JSON array of\nobjects (date, days_until, occurs, "
-     "event, type,\nlead_days) instead of the lines"},
+     "event, type,\nlead_days, uid) instead of the lines"},
     {{"force", 0, false, forceOption},
      nullptr,
      "with --notify: show it even when shown today; with\n--sync: remove more than half of a "
      "side's reminders"},
     {{"add", 0, true, addOption},
      " DATE EVENT",
-     "add a reminder on DATE (YYYY-MM-DD), as the add\nform does, and print it as --list does"},
+     "add a reminder on DATE, as the add form does, and\nprint it as --list does"},
     {{"type", 0, true, typeOption},
      "=T",
      "with --add: the type, one of O X D W B M Q S A\n(default O; a past date of a repeating "
@@ -279,8 +279,9 @@ std::string usageText() {
       "  kalendrix --agenda   every day a reminder falls on in the next 7 days (or\n"
       "                       --days N), one per line as --due prints them\n"
       "  kalendrix --add DATE EVENT [--type T] [--lead N]\n"
-      "                       one reminder, as the add form takes it; DATE as\n"
-      "                       YYYY-MM-DD\n"
+      "                       one reminder, as the add form takes it; the EVENT in\n"
+      "                       UTF-8, DATE as YYYY-MM-DD, MM/DD/YYYY, today, tomorrow,\n"
+      "                       +N (days from today) or a weekday (the next one)\n"
       "  kalendrix --undo     the data file as it was before the last change you made;\n"
       "                       --redo brings it back, --history lists the versions\n"
       "  kalendrix --export-ics [FILE]\n"

@@ -32,7 +32,7 @@ void writeCalendar(const std::string& path, const std::string& text) {
   } catch (const platform::FileError& e) {
     throw store::FileFailure("kalendrix: cannot write the calendar to " +
                              (path.empty() ? "standard output" : text::shownName(path)) + ": " +
-                             e.what());
+                             text::shownName(e.what()));
   }
 }
 
@@ -41,14 +41,15 @@ ImportResult readCalendar(const std::string& path) {
   try {
     text = platform::readUserInput(path, largestCalendar);
   } catch (const platform::FileError& e) {
-    throw store::FileFailure("kalendrix: cannot read " + shownName(path) + ": " + e.what());
+    throw store::FileFailure("kalendrix: cannot read " + shownName(path) + ": " +
+                             text::shownName(e.what()));
   }
   ImportResult result;
   try {
     const std::string today = dates::todayAsStoredDate();
     platform::withQuietStandardError([&] { result = importCalendar(text, today); });
   } catch (const platform::LibraryError& e) {
-    throw store::FileFailure(std::string("kalendrix: cannot import: ") + e.what());
+    throw store::FileFailure(std::string("kalendrix: cannot import: ") + text::shownName(e.what()));
   }
   if (result.beyondLimits)
     throw CalendarTooLarge("kalendrix: " + shownName(path) + " is more than an import takes: " +

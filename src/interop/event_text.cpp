@@ -74,42 +74,9 @@ std::string standIn(char32_t cp) {
   return std::string(punctuation(cp));
 }
 
-// The next code point of UTF-8 text; a malformed sequence gives one
-// replacement for its first byte.
-char32_t nextCodePoint(std::string_view s, std::size_t& i) {
-  const auto b = static_cast<unsigned char>(s[i++]);
-  if (b < 0x80) return b;
-  const int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 0;
-  if (extra == 0 || i + extra > s.size()) return 0xFFFD;
-  char32_t cp = b & (0x3F >> extra);
-  for (int k = 0; k < extra; ++k) {
-    const auto c = static_cast<unsigned char>(s[i + k]);
-    if ((c & 0xC0) != 0x80) return 0xFFFD;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  i += extra;
-  return cp;
-}
-
-// The byte of a character above ASCII that code page 437 has; 0 for none.
-// Bytes below 128 are ASCII in a record (its glyphs there, ☺ or ►, are
-// control characters a record cannot hold).
-unsigned char cp437ByteOf(char32_t cp) {
-  using Entry = std::pair<char32_t, unsigned char>;
-  static const auto table = [] {
-    std::array<Entry, 128> t{};
-    for (int b = 128; b < 256; ++b)
-      t[b - 128] = {text::cp437ToUnicode[b], static_cast<unsigned char>(b)};
-    std::sort(t.begin(), t.end());
-    return t;
-  }();
-  const auto it = std::lower_bound(table.begin(), table.end(), Entry{cp, 0});
-  return it != table.end() && it->first == cp ? it->second : 0;
-}
-
 std::string storedCharacter(char32_t cp) {
   if (cp < 0x80) return standIn(cp);
-  if (const unsigned char b = cp437ByteOf(cp)) return std::string(1, static_cast<char>(b));
+  if (const unsigned char b = text::cp437ByteOf(cp)) return std::string(1, static_cast<char>(b));
   return standIn(cp);
 }
 
@@ -125,7 +92,7 @@ std::string eventFromSummary(std::string_view utf8) {
   std::string event;
   // Enough for 40 characters after the leading blanks; the rest is cut anyway.
   for (std::size_t i = 0; i < utf8.size() && trimmed(event).size() <= store::maxEventLength;)
-    event += storedCharacter(nextCodePoint(utf8, i));
+    event += storedCharacter(text::nextCodePoint(utf8, i));
   return store::storedEvent(trimmed(event).substr(0, store::maxEventLength));
 }
 

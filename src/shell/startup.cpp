@@ -80,7 +80,8 @@ Exit runCheckMode(const store::Reminders& reminders, bool locked) {
 void checkDataFilePath(const std::string& path) {
   const std::string problem = platform::dataFilePathProblem(path);
   if (!problem.empty())
-    throw store::FileFailure("kalendrix: cannot use " + text::shownName(path) + ": " + problem);
+    throw store::FileFailure("kalendrix: cannot use " + text::shownName(path) + ": " +
+                             text::shownName(problem));
 }
 
 Exit runFullScreen(store::Reminders& reminders, std::string_view commandLine) {
@@ -114,8 +115,7 @@ Exit syncOutcome(syncing::SyncOutcome outcome) {
 Exit runOnReminders(const cli::Options& options, store::Reminders& reminders) {
   using cli::Command;
   switch (options.command) {
-    case Command::due:
-      return dueOutcome(cli::runDueList(reminders.path, options.days, options.json));
+    case Command::due: return dueOutcome(cli::runDueList(reminders, options.days, options.json));
     case Command::list: cli::runList(reminders, options.json); return Exit::normal;
     case Command::agenda: return dueOutcome(cli::runAgenda(reminders, options.days, options.json));
     case Command::add: cli::runAdd(reminders, options.add); return Exit::normal;

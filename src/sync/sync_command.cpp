@@ -33,7 +33,7 @@ std::string resolvedVdir(const std::string& vdir) {
     return platform::absolutePath(vdir);
   } catch (const platform::FileError& e) {
     throw store::FileFailure("kalendrix: cannot use the directory " + shown(vdir) + ": " +
-                             e.what() + std::string(unchanged));
+                             shown(e.what()) + std::string(unchanged));
   }
 }
 
@@ -129,7 +129,7 @@ class Sync {
       return work();
     } catch (const platform::FileError& e) {
       throw store::FileFailure("kalendrix: cannot read " + what + " for the sync with " +
-                               shown(vdir_) + ": " + e.what() + std::string(unchanged));
+                               shown(vdir_) + ": " + shown(e.what()) + std::string(unchanged));
     }
   }
 
@@ -162,7 +162,7 @@ class Sync {
         writeStep(step);
       } catch (const platform::FileError& e) {
         throw store::FileFailure("kalendrix: cannot write " + shown(vdir_) + "/" +
-                                 shown(step.href) + ": " + e.what() +
+                                 shown(step.href) + ": " + shown(e.what()) +
                                  "; the next sync takes up what is left");
       }
     }
@@ -243,7 +243,7 @@ class Sync {
       platform::replaceWholeFile(statePath_, text);
     } catch (const platform::FileError& e) {
       throw store::FileFailure("kalendrix: cannot write the state of the sync, " +
-                               shown(statePath_) + ": " + e.what() +
+                               shown(statePath_) + ": " + shown(e.what()) +
                                "; both sides are in step, and the next sync finds them so");
     }
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "text/sixteen_bytes.h"
 
@@ -64,29 +65,31 @@ void appendCp437TextAsUtf8(std::string& out, std::string_view cp437) {
   }
 }
 
-std::string utf8ToCp437(std::string_view utf8) {
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    auto b = static_cast<unsigned char>(utf8[i]);
-    char32_t cp = b;
-    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : 3;
-    if (extra) cp = b & (0x3F >> extra);
-    for (int k = 1; k <= extra && i + k < utf8.size(); ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    i += 1 + extra;
-    char mapped = '?';
-    if (cp >= 32 && cp < 127) {
-      mapped = static_cast<char>(cp);
-    } else {
-      for (int j = 0; j < 256; ++j)
-        if (j != 32 && cp437ToUnicode[j] == cp) {
-          mapped = static_cast<char>(j);
-          break;
-        }
-    }
-    out += mapped;
+char32_t nextCodePoint(std::string_view s, std::size_t& i) {
+  const auto b = static_cast<unsigned char>(s[i++]);
+  if (b < 0x80) return b;
+  const int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 0;
+  if (extra == 0 || i + extra > s.size()) return 0xFFFD;
+  char32_t cp = b & (0x3F >> extra);
+  for (int k = 0; k < extra; ++k) {
+    const auto c = static_cast<unsigned char>(s[i + k]);
+    if ((c & 0xC0) != 0x80) return 0xFFFD;
+    cp = (cp << 6) | (c & 0x3F);
   }
-  return out;
+  i += extra;
+  return cp;
+}
+
+unsigned char cp437ByteOf(char32_t cp) {
+  using Entry = std::pair<char32_t, unsigned char>;
+  static constexpr auto table = [] {
+    std::array<Entry, 128> t{};
+    for (int b = 128; b < 256; ++b) t[b - 128] = {cp437ToUnicode[b], static_cast<unsigned char>(b)};
+    std::sort(t.begin(), t.end());
+    return t;
+  }();
+  const auto it = std::lower_bound(table.begin(), table.end(), Entry{cp, 0});
+  return it != table.end() && it->first == cp ? it->second : 0;
 }
 
 }  // namespace text

@@ -94,7 +94,14 @@ std::string cp437ToUtf8(std::string_view cp437);
 std::string cp437TextToUtf8(std::string_view cp437);
 // cp437TextToUtf8 onto the end of out, in the room it already has.
 void appendCp437TextAsUtf8(std::string& out, std::string_view cp437);
-std::string utf8ToCp437(std::string_view utf8);
+
+// The code point of the UTF-8 sequence at i, and i moved past it; a
+// malformed or cut sequence gives U+FFFD and moves past its first byte.
+char32_t nextCodePoint(std::string_view utf8, std::size_t& i);
+// The byte of a character above ASCII that code page 437 has; 0 for one it
+// has not. Below 128 a record's bytes are ASCII: the glyphs the table gives
+// there (☺, ►) stand for control characters a record cannot hold.
+unsigned char cp437ByteOf(char32_t cp);
 
 }  // namespace text
 

@@ -65,6 +65,13 @@ WITHOUT_TERMINAL = [
      r"mkdir -p './-a b' makes it\n$", NO_FILES),
     (["--due", "--file=sub/it's/x.dat"], {}, {}, 3, r"^$",
      r"mkdir -p 'sub/it'\\''s' makes it\n$", NO_FILES),
+    (["--due", "--file=B\u00fcro/x.dat"], {}, {}, 3, r"^$",
+     "mkdir -p 'B\u00fcro' makes it\n$", NO_FILES),
+    # Both times the name is safe to show, and the second is still the
+    # command that makes it.
+    (["--due", "--file=a\x1b]0;t\x07'\\\u00fc/x.dat"], {}, {}, 3, r"^$",
+     r"^kalendrix: cannot use a\\x1b\]0;t\\x07'\\\u00fc/x.dat: its directory a\\x1b\]0;t\\x07'\\\u00fc "
+     r"does not exist; mkdir -p \$'a\\x1b\]0;t\\x07\\'\\\\\\xc3\\xbc' makes it\n$", NO_FILES),
     (["CHECK"], {"KALENDRIX_FILE": "sub"}, {}, 3, r"^$", r"cannot use sub: it is a directory",
      NO_FILES),
     (["--file", "sub/r.dat"], {}, {}, 2, r"^$", r"needs a terminal", NO_FILES),

@@ -11,7 +11,10 @@
 - A file that is no data file (/etc/passwd named by --file) gets no lock
   file beside it in any mode, and is left as it is.
 - A file name that holds escape sequences shows them as text in every
-  message that names it: they never reach the terminal.
+  message that names it: they never reach the terminal. Without a
+  terminal, every message that names a file or folder (the data file, its
+  folder and the mkdir that makes it, a calendar, a vdir, the state
+  directory, the companions) is held byte for byte: no escape or bell.
 """
 
 import fcntl
@@ -268,6 +271,97 @@ def names_in_messages(failures):
         print("names in messages, %s: %s" % (case, "FAILED" if problems else "ok"))
 
 
+FULL = ("1000\r\n" + '"20740301Pay rentO000"\r\n' * 1000).encode()
+CALENDAR_OF_ONE = (b"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//EN\r\nBEGIN:VEVENT\r\n"
+                   b"UID:one@test\r\nDTSTAMP:19970301T000000Z\r\nDTSTART;VALUE=DATE:20740302\r\n"
+                   b"SUMMARY:Imported\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+NAME = HOSTILE_NAME
+FOLDER = "\x1b]0;planted title\x07\x1b[2Jdir"
+FOLDER_SHOWN = "\\x1b]0;planted title\\x07\\x1b[2Jdir"
+
+# Every message that names a file, with a name that would clear the screen
+# and retitle the window: (case, files made (a path to bytes, or None for a
+# folder), commands run first, the program's words, its environment, the
+# shell's words before it, status, the name as shown).
+EVERY_MESSAGE = [
+    ("a missing folder and the mkdir that makes it", {}, [],
+     ["--due", "--file", FOLDER + "/missing/x.dat"], {}, "", 3, FOLDER_SHOWN),
+    ("a folder for a data file", {NAME: None}, [], ["--due", "--file", NAME], {}, "", 3,
+     SHOWN_NAME),
+    ("a damaged file, --list", {NAME: b"ten\r\n"}, [], ["--list", "--file", NAME], {}, "", 2,
+     SHOWN_NAME),
+    ("no such file, --list", {}, [], ["--list", "--file", NAME], {}, "", 0, SHOWN_NAME),
+    ("no such file, --agenda", {}, [], ["--agenda", "--file", NAME], {}, "", 1, SHOWN_NAME),
+    ("a full file, --add", {NAME: FULL}, [], ["--add", "2074-03-01", "x", "--file", NAME], {}, "",
+     1, SHOWN_NAME),
+    ("--undo puts it back", {NAME: SOUND}, [["--add", "2074-03-01", "x", "--file", NAME]],
+     ["--undo", "--file", NAME], {}, "", 0, SHOWN_NAME),
+    ("--redo", {NAME: SOUND}, [["--add", "2074-03-01", "x", "--file", NAME],
+                               ["--undo", "--file", NAME]],
+     ["--redo", "--file", NAME], {}, "", 0, SHOWN_NAME),
+    ("an import into it", {NAME: SOUND, "cal.ics": CALENDAR_OF_ONE}, [],
+     ["--import-ics", "cal.ics", "--file", NAME], {}, "", 0, SHOWN_NAME),
+    ("an import without room", {NAME: FULL, "cal.ics": CALENDAR_OF_ONE}, [],
+     ["--import-ics", "cal.ics", "--file", NAME], {}, "", 1, SHOWN_NAME),
+    ("a calendar that is not there", {}, [], ["--import-ics", NAME], {}, "", 3, SHOWN_NAME),
+    ("a sync of it", {NAME: SOUND, "vdir": None}, [], ["--sync", "vdir", "--file", NAME], {}, "",
+     0, SHOWN_NAME),
+    ("a sync with a folder that is not there", {}, [], ["--sync", FOLDER], {}, "", 3,
+     FOLDER_SHOWN),
+    ("a sync with the folder", {"reminder.dat": SOUND, FOLDER: None}, [], ["--sync", FOLDER], {},
+     "", 0, FOLDER_SHOWN),
+    ("a sync whose state has no place", {"reminder.dat": SOUND, "vdir": None, NAME: b"x"}, [],
+     ["--sync", "vdir"], {"XDG_STATE_HOME": NAME}, "", 3, SHOWN_NAME),
+    ("damaged identities", {NAME: SOUND, NAME + ".uids": b"junk\n"}, [],
+     ["--add", "2074-03-01", "x", "--file", NAME], {}, "", 0, SHOWN_NAME),
+    ("a damaged history", {NAME: SOUND, NAME + ".history": b"junk\n"}, [],
+     ["--history", "--file", NAME], {}, "", 0, SHOWN_NAME),
+    ("a save that fails", {NAME: TOO_BIG_TO_SAVE}, [],
+     ["--add", "2074-03-01", "x", "--file", NAME], {}, "ulimit -f 1; ", 3, SHOWN_NAME),
+]
+
+
+def make_files(directory, files):
+    for name, data in files.items():
+        path = os.path.join(directory, name)
+        if data is None:
+            os.mkdir(path)
+        else:
+            with open(path, "wb") as f:
+                f.write(data)
+
+
+def names_in_every_message(failures):
+    """Without a terminal, every byte that reaches the caller: no escape
+    or bell byte of the name among them, and the name shown escaped."""
+    for case, files, first, words, env, before, wanted, shown in EVERY_MESSAGE:
+        directory = tempfile.mkdtemp(prefix="kalendrix-odd-")
+        try:
+            make_files(directory, files)
+            environment = dict(os.environ, KALENDRIX_SOUND="off", XDG_STATE_HOME=directory)
+            # Paths in the environment are the case's own.
+            environment.update({k: os.path.join(directory, v) for k, v in env.items()})
+            for args in first:
+                subprocess.run(["faketime", TODAY, BINARY] + args, cwd=directory, env=environment,
+                               stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
+            result = subprocess.run(["sh", "-c", before + 'exec faketime "$@"', "sh", TODAY,
+                                     BINARY] + words, cwd=directory, env=environment,
+                                    stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
+        finally:
+            shutil.rmtree(directory, ignore_errors=True)
+        output = result.stdout + result.stderr
+        problems = []
+        if result.returncode != wanted:
+            problems.append("status %s" % result.returncode)
+        if b"\x1b" in output or b"\x07" in output:
+            problems.append("raw bytes of the name")
+        if shown.encode() not in output:
+            problems.append("the name is not shown")
+        for p in problems:
+            failures.append("every message, %s: %s: %r" % (case, p, output[-400:]))
+        print("every message, %s: %s" % (case, "FAILED" if problems else "ok"))
+
+
 def main():
     failures = []
     special_files(failures)
@@ -275,6 +369,7 @@ def main():
     closed_standard_error(failures)
     no_lock_beside_what_is_no_data_file(failures)
     names_in_messages(failures)
+    names_in_every_message(failures)
     for f in failures:
         print("FAIL:", f)
     sys.exit(1 if failures else 0)

@@ -111,7 +111,10 @@ ADD_CASES = [type_case(t) for t in "OXDWBMQSA"] + [
     (["--add", "2076-01-01", "x"], BEFORE, 2, "",
      re.escape("Year Out of Range  (Valid Dates = 1901-2075)"), SAME),
     (["--add", "24-03-01", "x"], BEFORE, 2, "",
-     BAD % "the date must be YYYY-MM-DD, not '24-03-01'", SAME),
+     BAD % re.escape("the date must be YYYY-MM-DD, MM/DD/YYYY, today, tomorrow, +N (days from "
+                     "today) or a weekday (the next one), not '24-03-01'"), SAME),
+    (["--add", "yesterday", "x"], BEFORE, 2, "", r"not 'yesterday'; nothing was added", SAME),
+    (["--add", "2024-03-0\x1b[2J", "x"], BEFORE, 2, "", r"not '2024-03-0\\x1b\[2J'", SAME),
     (["--add", "2024-03-05", "x", "--type", "Y"], BEFORE, 2, "",
      BAD % "--type takes one of O X D W B M Q S A, not 'Y'", SAME),
     (["--add", "2024-03-05", "x", "--lead", "1000"], BEFORE, 2, "",
@@ -119,8 +122,26 @@ ADD_CASES = [type_case(t) for t in "OXDWBMQSA"] + [
     (["--add", "2024-03-05", " "], BEFORE, 2, "", BAD % "the event is empty", SAME),
     (["--add", "2024-03-05", "x" * 41], BEFORE, 2, "",
      BAD % "the event has 41 characters; 40 fit", SAME),
-    (["--add", "2024-03-05", 'a "b"'], BEFORE, 2, "", r"\(character 3 is not one\)", SAME),
-    (["--add", "2024-03-05", "Caf\u00e9"], BEFORE, 2, "", r"\(character 4 is not one\)", SAME),
+    (["--add", "2024-03-05", 'a "b"'], BEFORE, 2, "",
+     BAD % re.escape("the event's character 3 ('\"', U+0022) cannot be stored: a record holds "
+                     "no double quote"), SAME),
+    (["--add", "2024-03-05", "Zahn\u00e4rztin \u00bd \u2592"], BEFORE, 0,
+     "2024-03-05\tO\t30\tZahn\u00e4rztin \u00bd \u2592\n", "",
+     ["20240301FirstO000", "20240305Zahn\u00e4rztin \u00bd \u2592O030", "20240310LastA005"]),
+    (["--add", "2024-03-05", "\u00e9" * 40], [], 0, "2024-03-05\tO\t30\t%s\n" % ("\u00e9" * 40),
+     "", ["20240305%sO030" % ("\u00e9" * 40)]),
+    (["--add", "2024-03-05", "\u00e9" * 41], BEFORE, 2, "",
+     BAD % "the event has 41 characters; 40 fit", SAME),
+    (["--add", "2024-03-05", "\u0141\u00f3d\u017a"], BEFORE, 2, "",
+     BAD % re.escape("the event's character 1 ('\u0141', U+0141) cannot be stored: code page "
+                     "437, the data file's, has no such character"), SAME),
+    (["--add", "2024-03-05", "Rent \u20ac"], BEFORE, 2, "", r"character 6 \('\u20ac', U\+20AC\)",
+     SAME),
+    (["--add", "2024-03-05", "ab\udcff"], BEFORE, 2, "",
+     BAD % re.escape("the event's character 3 (\\xff) cannot be stored: it is no UTF-8"), SAME),
+    (["--add", "2024-03-05", "a\x1b]0;planted\x07"], BEFORE, 2, "",
+     BAD % re.escape("the event's character 2 (\\x1b) cannot be stored: it is a control "
+                     "character"), SAME),
     (["--add", "2024-03-05"], BEFORE, 2, "", r"--add DATE needs an EVENT", SAME),
     (["--add", "2024-03-05", "Buy", "goose"], BEFORE, 2, "", r"unexpected argument 'goose'",
      SAME),
@@ -146,6 +167,59 @@ def add_cases():
             now = on_file(directory)
             expected = was if after == SAME else (None if after is None else data_file(after))
             check(now == expected, "%s\nfile %r, expected %r" % (what, now, expected))
+    finally:
+        shutil.rmtree(directory, ignore_errors=True)
+
+
+# (today, the date as typed, the stored date or the refusal's words)
+DATE_CASES = [
+    ("2024-02-28", "today", "20240228"),
+    ("2024-02-28", "tomorrow", "20240229"),
+    ("2024-02-28", "Thursday", "20240229"),
+    ("2024-02-28", "wed", "20240306"),
+    ("2024-02-28", "+2", "20240301"),
+    ("2024-02-28", "2024-02-29", "20240229"),
+    ("2024-02-28", "02/29/2024", "20240229"),
+    ("2024-02-28", "3/1/2024", "20240301"),
+    ("2024-02-28", "02/27/2024", "the date '02/27/2024' (2024-02-27) is refused: Date Has "
+                                 "Already Past"),
+    ("2024-02-28", "+20000", "the date '+20000' (2078-12-01) is refused: Year Out of Range  "
+                             "(Valid Dates = 1901-2075)"),
+    ("2024-02-29", "TOMORROW", "20240301"),
+    ("2024-02-29", "+365", "20250228"),
+    ("2024-02-29", "thu", "20240307"),
+    ("2023-02-28", "tomorrow", "20230301"),
+    ("2023-02-28", "2/29/2023", "the date '2/29/2023' (2023-02-29) is refused: Invalid Leap "
+                                "Year"),
+    ("2024-01-31", "+29", "20240229"),
+    ("2024-01-31", "+30", "20240301"),
+    ("2024-04-30", "Tomorrow", "20240501"),
+    ("2024-12-31", "tomorrow", "20250101"),
+    ("2024-12-31", "Tuesday", "20250107"),
+    ("2024-12-31", "sun", "20250105"),
+    ("2024-12-31", "+366", "20260101"),
+    ("2075-12-31", "tomorrow", "the date 'tomorrow' (2076-01-01) is refused: Year Out of Range  "
+                               "(Valid Dates = 1901-2075)"),
+    ("2024-02-28", "next friday", "the date must be YYYY-MM-DD, MM/DD/YYYY, today, tomorrow, +N "
+                                  "(days from today) or a weekday (the next one), not 'next "
+                                  "friday'"),
+]
+
+
+def date_forms():
+    directory = tempfile.mkdtemp(prefix="kalendrix-dates-")
+    try:
+        for today, typed, wanted in DATE_CASES:
+            put(directory, [])
+            got = run(["--add", typed, "On " + typed], directory, today=today)
+            what = "%s, %r: %r" % (today, typed, got)
+            if wanted.isdigit():
+                line = "%s-%s-%s\tO\t30\tOn %s\n" % (wanted[:4], wanted[4:6], wanted[6:], typed)
+                check(got == (0, line, ""), what)
+                check(on_file(directory) == data_file([wanted + "On %sO030" % typed]), what)
+            else:
+                check(got == (2, "", "kalendrix: --add: %s; nothing was added\n" % wanted), what)
+                check(on_file(directory) == data_file([]), what)
     finally:
         shutil.rmtree(directory, ignore_errors=True)
 
@@ -218,16 +292,31 @@ def agenda_against_the_check_list():
         shutil.rmtree(directory, ignore_errors=True)
 
 
-FIELDS = ["date", "days_until", "occurs", "event", "type", "lead_days"]
+FIELDS = ["date", "days_until", "occurs", "event", "type", "lead_days", "uid"]
 # The tab-separated fields of each command, by the JSON names they carry.
 LINE_FIELDS = {"--due": ["date", "occurs", "event"], "--agenda": ["date", "occurs", "event"],
                "--list": ["date", "type", "lead_days", "event"]}
+
+
+def exported_uids(directory):
+    """Each event's UID in --export-ics, by its SUMMARY."""
+    ics = run(["--export-ics"], directory)[1].replace("\r\n ", "")
+    uids = {}
+    for event in ics.split("BEGIN:VEVENT")[1:]:
+        fields = dict(line.split(":", 1) for line in event.splitlines() if ":" in line)
+        uids[fields["SUMMARY"].replace("\\\\", "\\")] = fields["UID"]
+    return uids
 
 
 def json_against_the_lines():
     directory = tempfile.mkdtemp(prefix="kalendrix-json-")
     try:
         put(directory, EVERY_TYPE)
+        check(all(o["uid"] is None for o in json.loads(run(["--list", "--json"], directory)[1])),
+              "no identity on file yet: null")
+        # A save gives every reminder its identity.
+        check(run(["--add", "2024-03-20", "Saved"], directory)[0] == 0, "the save")
+        uids = exported_uids(directory)
         for command, extra in (("--due", []), ("--due", ["--days", "30"]), ("--list", []),
                                ("--agenda", []), ("--agenda", ["--days", "40"])):
             text = run([command] + extra, directory)
@@ -245,8 +334,12 @@ def json_against_the_lines():
                 n = (datetime.date.fromisoformat(obj["date"]) -
                      datetime.date.fromisoformat(TODAY)).days
                 check(obj["days_until"] == n, what)
-        check(any(o["event"] == "Caf\u00e9 \\ <b>" for o in json.loads(
-            run(["--list", "--json"], directory)[1])), "the event decoded from code page 437")
+                check(re.fullmatch(r"[0-9a-f]{32}@kalendrix", obj["uid"]) and
+                      obj["uid"] == uids[obj["event"]], what + "\nthe calendar's %r" % uids)
+        listed = json.loads(run(["--list", "--json"], directory)[1])
+        check(len({o["uid"] for o in listed}) == len(listed), "one identity each")
+        check(any(o["event"] == "Caf\u00e9 \\ <b>" for o in listed),
+              "the event decoded from code page 437")
         put(directory, [])
         for command in ("--due", "--list", "--agenda"):
             status, out, err = run([command, "--json"], directory)
@@ -264,12 +357,13 @@ def json_against_the_lines():
 
 def main():
     add_cases()
+    date_forms()
     beside_a_menu_and_undo()
     agenda_against_the_check_list()
     json_against_the_lines()
-    print("shell commands: %d --add cases, beside a menu and undone, the agenda of every type "
+    print("shell commands: %d --add cases, %d date forms, beside a menu and undone, the agenda of every type "
           "over %d spans against the check list, --json against the lines: all passed" % (
-              len(ADD_CASES), len(SPANS)))
+              len(ADD_CASES), len(DATE_CASES), len(SPANS)))
 
 
 if __name__ == "__main__":

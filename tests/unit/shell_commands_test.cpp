@@ -29,6 +29,8 @@ struct AddCase {
 
 TEST_F(ShellCommandsTest, AddTakesWhatTheFormTakesAndBringsAPastPeriodicDateForward) {
   const std::string forty(40, 'e');
+  std::string fortyAccents;
+  for (int i = 0; i < 40; ++i) fortyAccents += "\xC3\xA9";
   const AddCase cases[] = {
       {"defaults: O, 30", {"1997-03-20", "Car service", {}, {}}, "19970320Car serviceO030", ""},
       {"today", {"1997-03-01", "Now", "o", "0"}, "19970301NowO000", ""},
@@ -74,9 +76,27 @@ TEST_F(ShellCommandsTest, AddTakesWhatTheFormTakesAndBringsAPastPeriodicDateForw
        "",
        "Year Out of Range  (Valid Dates = 1901-2075)"},
       {"year 1900, periodic", {"1900-01-01", "a", "A", {}}, "", "Year Out of Range"},
-      {"no dashes", {"19970301", "a", {}, {}}, "", "the date must be YYYY-MM-DD, not '19970301'"},
+      {"no dashes",
+       {"19970301", "a", {}, {}},
+       "",
+       "the date must be YYYY-MM-DD, MM/DD/YYYY, today, tomorrow, +N (days from today) or a "
+       "weekday (the next one), not '19970301'"},
       {"short month", {"1997-3-01", "a", {}, {}}, "", "the date must be YYYY-MM-DD"},
-      {"a control byte shown as ?", {"1997-03-0\x1b", "a", {}, {}}, "", "not '1997-03-0?'"},
+      {"a word it does not know", {"yesterday", "a", {}, {}}, "", "not 'yesterday'"},
+      {"a control byte shown escaped", {"1997-03-0\x1b", "a", {}, {}}, "", "not '1997-03-0\\x1b'"},
+      {"the form's date", {"03/20/1997", "a", {}, {}}, "19970320aO030", ""},
+      {"the form's date, one digit each", {"3/2/1997", "a", {}, {}}, "19970302aO030", ""},
+      {"tomorrow", {"Tomorrow", "a", {}, {}}, "19970302aO030", ""},
+      {"today", {"today", "a", {}, {}}, "19970301aO030", ""},
+      {"days on", {"+30", "a", {}, {}}, "19970331aO030", ""},
+      {"a weekday, never today", {"sat", "a", {}, {}}, "19970308aO030", ""},
+      {"a weekday", {"Monday", "a", {}, {}}, "19970303aO030", ""},
+      {"the form's date refused",
+       {"02/29/1997", "a", {}, {}},
+       "",
+       "the date '02/29/1997' (1997-02-29) is refused: Invalid Leap Year"},
+      {"a two-digit year", {"3/5/97", "a", {}, {}}, "", "(0097-03-05) is refused: Year Out of"},
+      {"days on, too far", {"+30000", "a", {}, {}}, "", "is refused: Year Out of Range"},
       {"type Z",
        {"1997-03-02", "a", "Z", {}},
        "",
@@ -95,9 +115,62 @@ TEST_F(ShellCommandsTest, AddTakesWhatTheFormTakesAndBringsAPastPeriodicDateForw
        {"1997-03-02", forty + "e", {}, {}},
        "",
        "the event has 41 characters; 40 fit"},
-      {"double quote", {"1997-03-02", "Say \"hi\"", {}, {}}, "", "(character 5 is not one)"},
-      {"UTF-8", {"1997-03-02", "Caf\xC3\xA9", {}, {}}, "", "other than the double quote"},
-      {"tab", {"1997-03-02", "a\tb", {}, {}}, "", "(character 2 is not one)"},
+      {"UTF-8 as code page 437",
+       {"1997-03-02", "Zahn\xC3\xA4rztin", {}, {}},
+       "19970302Zahn\x84rztinO030",
+       ""},
+      {"forty characters of two bytes",
+       {"1997-03-02", fortyAccents, {}, {}},
+       "19970302" + std::string(40, '\x82') + "O030",
+       ""},
+      {"forty-one of them",
+       {"1997-03-02", fortyAccents + "\xC3\xA9", {}, {}},
+       "",
+       "the event has 41 characters; 40 fit"},
+      {"box drawing and Greek",
+       {"1997-03-02", "\xE2\x95\x94\xCE\xB1", {}, {}},
+       "19970302\xC9\xE0O030",
+       ""},
+      {"double quote",
+       {"1997-03-02", "Say \"hi\"", {}, {}},
+       "",
+       "the event's character 5 ('\"', U+0022) cannot be stored: a record holds no double "
+       "quote"},
+      {"a letter code page 437 lacks",
+       {"1997-03-02",
+        "\xC5\x81\xC3\xB3"
+        "d\xC5\xBA",
+        {},
+        {}},
+       "",
+       "the event's character 1 ('\xC5\x81', U+0141) cannot be stored: code page 437, the data "
+       "file's, has no such character"},
+      {"a glyph that stands for a control character",
+       {"1997-03-02", "ab\xE2\x98\xBA", {}, {}},
+       "",
+       "character 3 ('\xE2\x98\xBA', U+263A)"},
+      {"four bytes",
+       {"1997-03-02", "\xF0\x9F\x98\x80", {}, {}},
+       "",
+       "character 1 ('\xF0\x9F\x98\x80', U+1F600)"},
+      {"tab",
+       {"1997-03-02", "a\tb", {}, {}},
+       "",
+       "the event's character 2 (\\x09) cannot be stored: it is a control character"},
+      {"C1 control",
+       {"1997-03-02", "\xC2\x85", {}, {}},
+       "",
+       "character 1 (\\xc2\\x85) cannot be stored: it is a control character"},
+      {"escape", {"1997-03-02", "a\x1b[2J", {}, {}}, "", "character 2 (\\x1b) cannot"},
+      {"no UTF-8",
+       {"1997-03-02",
+        "ab\xFF"
+        "c",
+        {},
+        {}},
+       "",
+       "the event's character 3 (\\xff) cannot be stored: it is no UTF-8"},
+      {"a cut sequence", {"1997-03-02", "ab\xC3", {}, {}}, "", "character 3 (\\xc3)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -138,7 +211,7 @@ TEST_F(ShellCommandsTest, AgendaIsEveryDayARecordFallsOnInDateOrder) {
             "1997-03-08\t7 days\tLater\n"
             "1997-03-08\t7 days\tPills\n");
   EXPECT_EQ(cli::whenLines(cli::agendaEntries(records, today(), 0)), "1997-03-01\tToday\tRent\n");
-  EXPECT_TRUE(cli::agendaEntries({}, today(), 999).empty());
+  EXPECT_TRUE(cli::agendaEntries(Records{}, today(), 999).empty());
 }
 
 // The day-by-day answer: on each day, the start-up update of that day on
@@ -176,14 +249,21 @@ TEST_F(ShellCommandsTest, AgendaDatesAreTheDaysTheCheckListShowsEachTypeDueToday
     }
 }
 
-TEST_F(ShellCommandsTest, JsonIsOneArrayOfNamedFieldsWithTheEventEscaped) {
-  const Records records = {"19970302Say \\ hi\x82O005", "19970301<b>&amp;A999"};
-  EXPECT_EQ(cli::jsonText(cli::listEntries(records, today())),
+TEST_F(ShellCommandsTest, JsonIsOneArrayOfNamedFieldsWithTheEventAndUidEscaped) {
+  const std::vector<store::Reminder> reminders = {
+      {"19970302Say \\ hi\x82O005", "a\"b\\c\x1b@phone"},
+      {"19970301<b>&amp;A999", ""},
+      {"19970303NotUtf8O001", "x\xFFy"},
+  };
+  EXPECT_EQ(cli::jsonText(cli::listEntries(reminders, today())),
             "[\n"
             "{\"date\":\"1997-03-02\",\"days_until\":1,\"occurs\":\"Tomorrow\","
-            "\"event\":\"Say \\\\ hi\xC3\xA9\",\"type\":\"O\",\"lead_days\":5},\n"
+            "\"event\":\"Say \\\\ hi\xC3\xA9\",\"type\":\"O\",\"lead_days\":5,"
+            "\"uid\":\"a\\\"b\\\\c\\u001b@phone\"},\n"
             "{\"date\":\"1997-03-01\",\"days_until\":0,\"occurs\":\"Today\","
-            "\"event\":\"<b>&amp;\",\"type\":\"A\",\"lead_days\":999}\n"
+            "\"event\":\"<b>&amp;\",\"type\":\"A\",\"lead_days\":999,\"uid\":null},\n"
+            "{\"date\":\"1997-03-03\",\"days_until\":2,\"occurs\":\"2 days\","
+            "\"event\":\"NotUtf8\",\"type\":\"O\",\"lead_days\":1,\"uid\":\"x\xEF\xBF\xBDy\"}\n"
             "]\n");
   EXPECT_EQ(cli::jsonText({}), "[]\n");
 }
