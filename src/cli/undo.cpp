@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/printing.h"
+#include "dates/rules.h"
 #include "platform/platform.h"
 #include "store/versions.h"
 #include "text/printable.h"
@@ -27,13 +28,13 @@ std::string backAsBefore(const std::string& dataFile, const store::Step& step) {
 }  // namespace
 
 void runUndo(store::Reminders& reminders) {
-  const store::Step step = store::undoChange(reminders);
+  const store::Step step = store::undoChange(reminders, dates::calendarRules);
   say(backAsBefore(reminders.path, step) +
       "; --undo again goes further back, --redo brings the change back\n");
 }
 
 void runRedo(store::Reminders& reminders) {
-  const store::Step step = store::redoChange(reminders);
+  const store::Step step = store::redoChange(reminders, dates::calendarRules);
   say(backAsBefore(reminders.path, step) + "; --redo again brings back the undo before it\n");
 }
 

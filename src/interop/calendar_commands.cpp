@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "dates/calendar.h"
+#include "dates/record_identity.h"
 #include "dates/recurrence.h"
 #include "dates/rules.h"
 #include "interop/ics_export.h"
@@ -87,8 +88,10 @@ std::string summary(const std::string& dataFile, const NewRecords& added, std::s
 }  // namespace
 
 void runExport(store::Reminders& reminders, const std::string& path) {
-  store::loadExistingRecords(reminders, store::Identities::onFile);
-  dates::runStartupUpdate(reminders.table);  // in memory only: an export writes no reminders
+  // In memory only: an export writes no reminders. Those without an
+  // identity on file get theirs as the next save's load gives them.
+  store::loadExistingRecords(reminders, store::Identities::all, dates::giveIdentities);
+  dates::runStartupUpdate(reminders.table);
   writeCalendar(path, exportCalendar(reminders.table.entries(), dates::todayAsStoredDate()));
 }
 

@@ -1,10 +1,9 @@
 #include "interop/ics_export.h"
 
-#include <cstdint>
 #include <cstdio>
-#include <set>
 
 #include "dates/calendar.h"
+#include "dates/record_identity.h"
 #include "dates/recurrence.h"
 #include "interop/content_line.h"
 #include "store/record_table.h"
@@ -29,7 +28,6 @@ dates::DateValue effectiveDate(std::string_view record) {
 }
 
 int storedDay(std::string_view record) { return text::numericValue(record.substr(6, 2)); }
-int storedMonth(std::string_view record) { return text::numericValue(record.substr(4, 2)); }
 
 // The 31st is every month's last day, which every reader knows; the 29th
 // and the 30th need BYSETPOS: "BYMONTHDAY=28,29,30;BYSETPOS=-1" is the
@@ -46,29 +44,6 @@ std::string monthly(int interval, std::string_view record) {
   if (interval > 1) rule += ";INTERVAL=" + std::to_string(interval);
   const int day = storedDay(record);
   return day > 28 ? rule + monthEnd(day) : rule;
-}
-
-std::uint64_t fnv1a(std::string_view bytes) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  return h;
-}
-
-// Where in its cycle a periodic record falls; the update keeps it.
-std::string cyclePlace(std::string_view record) {
-  const long days = static_cast<long>(effectiveDate(record));
-  switch (store::typeCode(record)) {
-    case 'D': return "";
-    case 'W': return std::to_string((days % 7 + 7) % 7);  // days before 1970 are negative
-    case 'B': return std::to_string((days % 14 + 14) % 14);
-    case 'M': return std::to_string(storedDay(record));
-    case 'Q':
-      return std::to_string(storedMonth(record) % 3) + "/" + std::to_string(storedDay(record));
-    case 'S':
-      return std::to_string(storedMonth(record) % 6) + "/" + std::to_string(storedDay(record));
-    case 'A': return std::string(record.substr(4, 4));
-    default: return std::string(store::storedDate(record));
-  }
 }
 
 struct EventLines {
@@ -130,14 +105,6 @@ std::string recurrenceRule(std::string_view record) {
   }
 }
 
-std::string uidStem(std::string_view record) {
-  const std::string key = std::string(store::eventText(record)) + '\n' + store::typeCode(record) +
-                          std::string(record.substr(record.size() - 3)) + '\n' + cyclePlace(record);
-  char text[20];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(fnv1a(key)));
-  return text;
-}
-
 namespace {
 
 // A UID is TEXT: escaped as the summary is, a line end as "\n"; no other
@@ -152,21 +119,6 @@ std::string escapedUid(std::string_view uid) {
   }
   return out;
 }
-
-// A reminder without an identity on file gets the one made from its
-// record, as exports always gave it; none is given twice.
-struct Uids {
-  std::set<std::string> onFile, given;
-
-  std::string of(const store::Reminder& r) {
-    if (!r.uid.empty() && given.insert(r.uid).second) return escapedUid(r.uid);
-    const std::string stem = uidStem(r.record);
-    for (int n = 1;; ++n)
-      if (std::string uid = stem + "-" + std::to_string(n) + "@kalendrix";
-          !onFile.count(uid) && given.insert(uid).second)
-        return uid;
-  }
-};
 
 }  // namespace
 
@@ -185,10 +137,11 @@ std::string exportCalendar(std::span<const store::Reminder> reminders, std::stri
   e.add("CALSCALE", "GREGORIAN");
   e.add("X-WR-CALNAME", "KALENDRIX");
   const std::string stamp = std::string(today) + "T000000Z";
-  Uids uids;  // the same reminder twice gets two UIDs
-  for (const auto& r : reminders)
-    if (!r.uid.empty()) uids.onFile.insert(r.uid);
-  for (const auto& r : reminders) addEvent(e, r.record, uids.of(r), stamp);
+  // One without an identity gets the one its record makes, as the first
+  // save gives it; the same reminder twice gets two.
+  const std::vector<std::string> uids = dates::identitiesOf(reminders);
+  for (std::size_t i = 0; i < reminders.size(); ++i)
+    addEvent(e, reminders[i].record, escapedUid(uids[i]), stamp);
   e.add("END", "VCALENDAR");
   return e.out;
 }

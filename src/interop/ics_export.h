@@ -15,7 +15,8 @@ namespace interop {
 // with CRLF line ends and lines folded at 75 octets. today (YYYYMMDD) gives
 // DTSTAMP, midnight UTC of that day, so an export is the same all day long.
 // Each event's UID is its reminder's identity; one without (a data file
-// whose identities were never written) gets the UID uidStem makes.
+// whose identities were never written) gets the one its record makes
+// (dates/record_identity.h), the one the first save keeps.
 std::string exportCalendar(std::span<const store::Reminder> reminders, std::string_view today);
 // The same for records without identities.
 std::string exportCalendar(const std::vector<std::string>& records, std::string_view today);
@@ -35,10 +36,5 @@ std::string alarmTrigger(int leadDays);
 // program's own one-time reminders once passed (while one from elsewhere
 // is skipped then); empty for the others.
 std::string typeMark(char type);
-
-// The UID stem of a record: a hash of what the start-up update never
-// changes (for a periodic reminder its event, type, lead days and where in
-// its cycle it falls; for a one-time one the whole record).
-std::string uidStem(std::string_view record);
 
 }  // namespace interop

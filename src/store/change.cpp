@@ -28,14 +28,14 @@ Loaded load(Reminders& reminders, const CalendarRules& rules, bool restore) {
   Loaded loaded;
   if (restore) {
     try {
-      loadExistingRecords(reminders);
+      loadExistingRecords(reminders, Identities::all, rules.giveIdentities);
       loaded.sound = platform::fileExists(reminders.path);
     } catch (const DamagedFile&) {
       loaded.sound = false;
     }
     return loaded;
   }
-  loaded.newIdentities = loadExistingRecords(reminders) > 0;
+  loaded.newIdentities = loadExistingRecords(reminders, Identities::all, rules.giveIdentities) > 0;
   if (rules.bringForward) loaded.broughtForward = rules.bringForward(reminders.table);
   return loaded;
 }

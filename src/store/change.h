@@ -16,9 +16,11 @@ namespace store {
 
 // The calendar's rules that a change follows, which the store cannot see
 // (they live in dates/, above it) and so is handed: how the reminders are
-// brought forward to today, and whether that changed them.
+// brought forward to today (and whether that changed them), and the
+// identity a reminder without one on file gets from its record.
 struct CalendarRules {
   bool (*bringForward)(RecordTable& table) = nullptr;
+  GiveIdentities giveIdentities = nullptr;
 };
 
 // What the run holds of the data file when the change begins.

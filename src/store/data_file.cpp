@@ -243,7 +243,8 @@ void noteOnFile(Reminders& reminders, VersionLines lines) {
 }
 
 // How many reminders were given an identity that is not on file.
-int loadTable(Reminders& reminders, Identities identities, const Progress& progress) {
+int loadTable(Reminders& reminders, Identities identities, const Progress& progress,
+              GiveIdentities give = nullptr) {
   const std::string bytes = readFile(reminders.path);
   // Straight into a table of the same capacity, with no list of records in
   // between; it replaces the run's table only once the whole file has
@@ -264,6 +265,7 @@ int loadTable(Reminders& reminders, Identities identities, const Progress& progr
     if (identities == Identities::all) {
       given = static_cast<int>(std::count_if(loaded.begin(), loaded.end(),
                                              [](const Reminder& r) { return r.uid.empty(); }));
+      if (give && !identitiesComplete(loaded)) give(loaded);
       completeIdentities(loaded);
       noteOnFile(reminders, linesOf(loaded.entries()));
     }
@@ -290,10 +292,10 @@ void loadRecords(Reminders& reminders, const Progress& progress) {
   loadTable(reminders, Identities::all, progress);
 }
 
-int loadExistingRecords(Reminders& reminders, Identities identities) {
+int loadExistingRecords(Reminders& reminders, Identities identities, GiveIdentities give) {
   reminders.table.clear();
   reminders.onFileKnown = false;
-  return platform::fileExists(reminders.path) ? loadTable(reminders, identities, {}) : 0;
+  return platform::fileExists(reminders.path) ? loadTable(reminders, identities, {}, give) : 0;
 }
 
 namespace {

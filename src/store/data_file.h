@@ -63,10 +63,14 @@ void ensureDataFile(Reminders& reminders);
 // The table becomes the file's records, each with its identity (every uid
 // is then set); a damaged file leaves it as it was.
 void loadRecords(Reminders& reminders, const Progress& progress = {});
+// How the reminders without an identity on file get one at a load
+// (Identities::all): dates::giveIdentities, or else new random ones.
+using GiveIdentities = void (*)(RecordTable& table);
 // Loads the file when there is one; a missing file is an empty table.
 // Creates nothing. How many reminders were given an identity that is not
 // on file (Identities::all).
-int loadExistingRecords(Reminders& reminders, Identities identities = Identities::all);
+int loadExistingRecords(Reminders& reminders, Identities identities = Identities::all,
+                        GiveIdentities give = nullptr);
 // Writes the table as it stands as the data file, and beside it the
 // identities of the table (a reminder without one, or with one an earlier
 // reminder has, gets a new one first), for a caller that holds the lock and

@@ -126,10 +126,27 @@ std::string shown(std::string_view record) {
          std::string(date.substr(6, 2)) + " " + text::cp437TextToUtf8(eventText(record));
 }
 
+// The reminder as it is, and of what it was only what changed: the date
+// and the event as shown, then the type and the lead days.
 std::string shownChange(std::string_view before, std::string_view after) {
-  if (shown(before) != shown(after)) return shown(after) + " (was " + shown(before) + ")";
-  return shown(after) + " (was type " + std::string(1, typeCode(before)) + ", lead days " +
-         std::to_string(leadDays(before)) + ")";
+  const std::string shownBefore = shown(before);
+  const std::size_t dateLength = 10;
+  std::vector<std::string> was;
+  if (storedDate(before) != storedDate(after)) was.push_back(shownBefore.substr(0, dateLength));
+  if (eventText(before) != eventText(after)) {
+    const std::string event = shownBefore.substr(dateLength + 1);
+    if (was.empty())
+      was.push_back(event);
+    else
+      was.back() += " " + event;
+  }
+  if (typeCode(before) != typeCode(after))
+    was.push_back("type " + std::string(1, typeCode(before)));
+  if (leadDays(before) != leadDays(after))
+    was.push_back("lead days " + std::to_string(leadDays(before)));
+  std::string out = shown(after) + " (was ";
+  for (std::size_t i = 0; i < was.size(); ++i) out += (i > 0 ? ", " : "") + was[i];
+  return out + ")";
 }
 
 // At most three of a kind, then how many more.

@@ -63,6 +63,8 @@ std::size_t largestIdentityFile();
 // record text in lines, count for count and in table order, never one the
 // table holds already.
 void matchIdentities(RecordTable& table, const IdentityLines& lines);
+// Whether every entry has one, and none another's.
+bool identitiesComplete(const RecordTable& table);
 // Gives every entry that has none, or one an earlier entry has, a new one.
 void completeIdentities(RecordTable& table);
 // A new identity: 32 random hexadecimal digits and "@kalendrix".

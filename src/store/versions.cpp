@@ -41,12 +41,12 @@ Made restore(Changing& c, std::size_t target) {
   return Made::change;
 }
 
-Step stepTo(Reminders& reminders, SaveCause cause,
+Step stepTo(Reminders& reminders, const CalendarRules& rules, SaveCause cause,
             const std::function<std::size_t(const Changing&)>& targetOf,
             const std::function<std::string(const Changing&, std::size_t)>& stepped) {
   Step step;
   const ChangeOptions options{.cause = cause, .restore = true};
-  changeReminders(reminders, {}, options, [&](Changing& c) {
+  changeReminders(reminders, rules, options, [&](Changing& c) {
     const std::size_t target = targetOf(c);
     step.change = stepped(c, target);
     return restore(c, target);
@@ -58,9 +58,9 @@ Step stepTo(Reminders& reminders, SaveCause cause,
 }  // namespace
 
 // When the data file is damaged or gone, the newest version kept comes back.
-Step undoChange(Reminders& reminders) {
+Step undoChange(Reminders& reminders, const CalendarRules& rules) {
   return stepTo(
-      reminders, SaveCause::undo,
+      reminders, rules, SaveCause::undo,
       [&](const Changing& c) {
         const std::size_t target =
             c.fileSound ? undoTarget(c.history) : (c.history.empty() ? noVersion : 0);
@@ -73,9 +73,9 @@ Step undoChange(Reminders& reminders) {
       });
 }
 
-Step redoChange(Reminders& reminders) {
+Step redoChange(Reminders& reminders, const CalendarRules& rules) {
   return stepTo(
-      reminders, SaveCause::redo,
+      reminders, rules, SaveCause::redo,
       [&](const Changing& c) {
         // Forward only from a sound file: a load names what is wrong.
         if (!c.fileSound) loadRecords(reminders);

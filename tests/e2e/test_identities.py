@@ -3,6 +3,8 @@ the data file.
 
 - An imported event keeps its UID; the start-up update and the menu's
   saves keep every identity; --export-ics gives each event its own.
+- A data file that never had identities: the first save (an import, --add)
+  keeps the UIDs its exports gave, made from each record.
 - The identity file gets the data file's mode and group, whatever the
   umask, so it is never more open than the reminders it names.
 - What a save of it left behind when killed goes at the next start; other
@@ -36,6 +38,7 @@ CALENDAR = (b"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
             b"BEGIN:VEVENT\r\nUID:phone-1@example.com\r\nDTSTAMP:19970101T000000Z\r\n"
             b"DTSTART;VALUE=DATE:19970610\r\nSUMMARY:Choir\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
 NEW_UID = re.compile(r"^[0-9a-f]{32}@kalendrix$")
+RECORD_UID = re.compile(r"^[0-9a-f]{16}-[0-9]+@kalendrix$")
 
 
 def check(condition, what):
@@ -70,18 +73,41 @@ def kept_through_every_save(directory):
     data = os.path.join(directory, "reminder.dat")
     with open(data, "wb") as f:
         f.write(RECORDS)
+    exported = uids(directory)
+    check(RECORD_UID.match(exported["Pay rent"]), "the rent's record's UID: %r" % exported)
     result = import_calendar(directory)
     check(result.returncode == 0, "--import-ics: %r" % result.stderr)
     first = uids(directory)
     check(first["Choir"] == "phone-1@example.com", "the calendar's UID is kept: %r" % first)
-    check(NEW_UID.match(first["Pay rent"]), "a new one for the rent: %r" % first)
+    check(first["Pay rent"] == exported["Pay rent"], "the first save keeps what the export "
+          "gave: %r, %r" % (first, exported))
     check(set(first) == {"Choir", "Pay rent"}, "the passed bill went at the import: %r" % first)
     with open(data, "rb") as f:
         check(f.read() == b'2\r\n"19970310Pay rentM000"\r\n"19970610ChoirO000"\r\n',
               "the data file as ever")
     start_and_quit(directory)
     check(uids(directory) == first, "the menu's start changes no identity")
+    result = subprocess.run(["faketime", TODAY, BINARY, "--add", "1997-04-01", "Dentist"],
+                            cwd=directory, capture_output=True, timeout=30)
+    check(result.returncode == 0, "--add: %r" % result.stderr)
+    added = uids(directory)
+    check(NEW_UID.match(added.pop("Dentist")) and added == first, "--add: %r" % added)
     print("kept through every save: ok")
+
+
+def an_old_files_first_add(directory):
+    """A data file from before identities: --add keeps what exports gave."""
+    with open(os.path.join(directory, "reminder.dat"), "wb") as f:
+        f.write(b'2\r\n"19970310Pay rentM000"\r\n"19970610ChoirO000"\r\n')
+    exported = uids(directory)
+    result = subprocess.run(["faketime", TODAY, BINARY, "--add", "1997-04-01", "Dentist"],
+                            cwd=directory, capture_output=True, timeout=30)
+    check(result.returncode == 0, "--add: %r" % result.stderr)
+    check(os.path.exists(os.path.join(directory, "reminder.dat.uids")), "the identities saved")
+    after = uids(directory)
+    after.pop("Dentist")
+    check(after == exported, "the same UIDs: %r, %r" % (after, exported))
+    print("an old file's first --add: ok")
 
 
 # (data file's mode, identity file's mode before, umask): it ends with the
@@ -155,7 +181,7 @@ def planted_by_another_user():
         with open(data + ".uids", "rb") as f:
             check(f.read() == planted, "the planted file is left alone")
         first = uids(shared, as_owner, users.binary, env)
-        check(first["Pay rent"] != "planted" and NEW_UID.match(first["Pay rent"]),
+        check(first["Pay rent"] != "planted" and RECORD_UID.match(first["Pay rent"]),
               "its identities are not taken: %r" % first)
         check(first["Choir"] == "phone-1@example.com", "the private copy is read: %r" % first)
         copies = os.listdir(private)
@@ -165,7 +191,8 @@ def planted_by_another_user():
 
 
 def main():
-    for case in (kept_through_every_save, given_the_data_files_mode, leftovers_go):
+    for case in (kept_through_every_save, an_old_files_first_add, given_the_data_files_mode,
+                 leftovers_go):
         directory = tempfile.mkdtemp(prefix="kalendrix-uids-")
         try:
             case(directory)

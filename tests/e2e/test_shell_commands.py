@@ -334,7 +334,9 @@ def json_against_the_lines():
                 n = (datetime.date.fromisoformat(obj["date"]) -
                      datetime.date.fromisoformat(TODAY)).days
                 check(obj["days_until"] == n, what)
-                check(re.fullmatch(r"[0-9a-f]{32}@kalendrix", obj["uid"]) and
+                # A new one, or the one the record made before the file kept any.
+                check(re.fullmatch(r"[0-9a-f]{32}@kalendrix|[0-9a-f]{16}-[0-9]+@kalendrix",
+                                   obj["uid"]) and
                       obj["uid"] == uids[obj["event"]], what + "\nthe calendar's %r" % uids)
         listed = json.loads(run(["--list", "--json"], directory)[1])
         check(len({o["uid"] for o in listed}) == len(listed), "one identity each")

@@ -207,7 +207,7 @@ TEST_F(ChangeTest, AnUpdateAndAChangeThatNeverReachedTheFileAreNoVersions) {
 TEST_F(ChangeTest, UndoOfAChangeOnANewDayKeepsTheUpdate) {
   file() = fileOf({choir, dentist});
   change(store::Held::nothing, store::Made::change, true);
-  store::undoChange(reminders);
+  store::undoChange(reminders, dates::calendarRules);
   EXPECT_EQ(file(), fileOf({choirToday, dentist}));
 }
 

@@ -272,7 +272,8 @@ TEST_F(DataFileTest, AnEarlierKalendrixsPreviousVersionIsPutBackOrNothingChanges
     mem::ProgramEnded ended{-2, ""};
     int restored = -1;
     try {
-      shell::endOnFailure([&] { restored = store::undoChange(reminders).count; });
+      shell::endOnFailure(
+          [&] { restored = store::undoChange(reminders, dates::calendarRules).count; });
     } catch (const mem::ProgramEnded& e) {
       ended = e;
     }
@@ -286,11 +287,11 @@ TEST_F(DataFileTest, AnEarlierKalendrixsPreviousVersionIsPutBackOrNothingChanges
     EXPECT_EQ(file(), *c.prevBefore);
     EXPECT_EQ(restored, store::parseDataFile(*c.prevBefore).records.size());
     EXPECT_EQ(mem::state().files["reminder.dat.prev"], current);
-    EXPECT_EQ(runUntilEnd([&] { store::undoChange(reminders); }),
+    EXPECT_EQ(runUntilEnd([&] { store::undoChange(reminders, dates::calendarRules); }),
               statusOf(shell::Exit::fileFailure))
         << "nothing further back";
     EXPECT_EQ(file(), *c.prevBefore);
-    store::redoChange(reminders);
+    store::redoChange(reminders, dates::calendarRules);
     EXPECT_EQ(file(), current) << "--redo brings the current one back";
   }
 }

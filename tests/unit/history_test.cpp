@@ -143,9 +143,9 @@ TEST_F(HistoryTest, EachVersionSaysWhenWhatMadeItAndWhatChangedNewestFirst) {
   EXPECT_EQ(command(cli::Command::undo), 0);
   EXPECT_EQ(listing(), (std::vector<std::string>{
                            "1997-03-04 13:05\t--undo\tadded: 1997-03-07 Dentist; changed: "
-                           "1997-03-03 Trash (was 1997-03-17 Trash)",
+                           "1997-03-03 Trash (was 1997-03-17)",
                            "1997-03-04 13:05\tstart-up update\tchanged: 1997-03-17 Trash (was "
-                           "1997-03-03 Trash)",
+                           "1997-03-03)",
                            "1997-03-01 12:00\tform, delete\tdeleted: 1997-03-07 Dentist",
                            "1997-03-01 12:00\tform, edit\tchanged: 1997-03-03 Trash (was type W, "
                            "lead days 0)",
@@ -179,10 +179,36 @@ TEST_F(HistoryTest, ASyncsChangesAreUndoneLikeAnyOther) {
   store::saveRecords(reminders, store::SaveCause::sync);
   EXPECT_EQ(listing()[0],
             "1997-03-01 12:00\t--sync\tadded: 1997-06-01 FromThePhone; changed: "
-            "1997-03-03 Trash (was type W, lead days 0); deleted: 1997-03-07 "
+            "1997-03-03 Trash (was lead days 0); deleted: 1997-03-07 "
             "Dentist");
   EXPECT_EQ(command(cli::Command::undo), 0);
   EXPECT_EQ(onFile(), before);
+}
+
+struct ChangedCase {
+  std::string before, after, words;
+};
+
+TEST(HistoryWords, AChangedReminderNamesOnlyWhatChanged) {
+  const ChangedCase cases[] = {
+      {"20270107DentistA010", "20270107DentistA005", "2027-01-07 Dentist (was lead days 10)"},
+      {"20270107DentistA010", "20270107DentistM010", "2027-01-07 Dentist (was type A)"},
+      {"20270107DentistA010", "20270107DentistO000",
+       "2027-01-07 Dentist (was type A, lead days 10)"},
+      {"20270107TrashW000", "20270114TrashW000", "2027-01-14 Trash (was 2027-01-07)"},
+      {"20270107Dentist at nineO030", "20270107Dentist at tenO030",
+       "2027-01-07 Dentist at ten (was Dentist at nine)"},
+      {"20270107TrashW000", "20270108BinsW000", "2027-01-08 Bins (was 2027-01-07 Trash)"},
+      {"20270107TrashW000", "20270108TrashW002", "2027-01-08 Trash (was 2027-01-07, lead days 0)"},
+      {"20270107Caf\x82O000", "20270107Caf\x82X000", "2027-01-07 Caf\u00e9 (was type O)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    store::History history(2);
+    history[0].lines = {"u@x\t" + c.after + "\n", 1};
+    history[1].lines = {"u@x\t" + c.before + "\n", 1};
+    EXPECT_EQ(store::changeWords(history, 0), "changed: " + c.words);
+  }
 }
 
 struct OutsideCase {

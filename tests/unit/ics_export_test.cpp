@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dates/record_identity.h"
 #include "dates/recurrence.h"
 #include "test_support.h"
 
@@ -24,7 +25,7 @@ TEST_F(IcsExport, WritesOneAllDayEventPerReminderWithItsAlarm) {
       "X-WR-CALNAME:KALENDRIX\r\n"
       "BEGIN:VEVENT\r\n"
       "UID:" +
-      interop::uidStem("19970315Taxes, rent; a\\bA005") +
+      dates::uidStem("19970315Taxes, rent; a\\bA005") +
       "-1@kalendrix\r\n"
       "DTSTAMP:19970301T000000Z\r\n"
       "DTSTART;VALUE=DATE:19970315\r\n"
@@ -163,9 +164,9 @@ TEST_F(IcsExport, UidsStayAcrossTheStartupUpdateAndDifferForDifferentReminders) 
   dates::runStartupUpdate(table);
   const Records after = table.recordTexts();
   std::vector<std::string> stems;
-  for (const auto& r : before) stems.push_back(interop::uidStem(r));
+  for (const auto& r : before) stems.push_back(dates::uidStem(r));
   std::vector<std::string> moved;
-  for (const auto& r : after) moved.push_back(interop::uidStem(r));
+  for (const auto& r : after) moved.push_back(dates::uidStem(r));
   std::sort(stems.begin(), stems.end());
   std::sort(moved.begin(), moved.end());
   EXPECT_EQ(stems, moved);
@@ -173,15 +174,15 @@ TEST_F(IcsExport, UidsStayAcrossTheStartupUpdateAndDifferForDifferentReminders) 
   // Another event, type, lead or place in the cycle is another reminder.
   for (const char* other : {"19960131RenTM010", "19960131RentQ010", "19960131RentM011",
                             "19960130RentM010", "19960107TrashW001", "19960120YardB001"})
-    EXPECT_EQ(std::count(stems.begin(), stems.end(), interop::uidStem(other)), 0) << other;
-  EXPECT_EQ(interop::uidStem("19960120YardB001"), interop::uidStem("19960203YardB001"));
-  EXPECT_EQ(interop::uidStem("19960106TrashW001"), interop::uidStem("19960113TrashW001"));
-  EXPECT_EQ(interop::uidStem("19600109TrashW001"), interop::uidStem("19960113TrashW001"));
+    EXPECT_EQ(std::count(stems.begin(), stems.end(), dates::uidStem(other)), 0) << other;
+  EXPECT_EQ(dates::uidStem("19960120YardB001"), dates::uidStem("19960203YardB001"));
+  EXPECT_EQ(dates::uidStem("19960106TrashW001"), dates::uidStem("19960113TrashW001"));
+  EXPECT_EQ(dates::uidStem("19600109TrashW001"), dates::uidStem("19960113TrashW001"));
 }
 
 TEST_F(IcsExport, TheSameReminderTwiceGetsTwoUids) {
   const std::string text = exportCalendar({"19970310EventO000", "19970310EventO000"}, "19970301");
-  const std::string stem = interop::uidStem("19970310EventO000");
+  const std::string stem = dates::uidStem("19970310EventO000");
   EXPECT_NE(text.find("UID:" + stem + "-1@kalendrix"), std::string::npos);
   EXPECT_NE(text.find("UID:" + stem + "-2@kalendrix"), std::string::npos);
 }

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "cli/undo.h"
+#include "dates/record_identity.h"
 #include "interop/calendar_commands.h"
 #include "interop/ics_export.h"
 #include "screens/record_chooser.h"
@@ -324,9 +325,80 @@ TEST_F(IdentityCalendars, ARecordWithoutAnIdentityOnFileIsExportedUnderItsRecord
   EXPECT_EQ(runCommand(cli::Command::exportIcs, "-"), 0);
   const std::string& out = mem::state().standardOutput;
   EXPECT_NE(out.find("UID:" + newUid(1) + "\r\n"), std::string::npos);
-  EXPECT_NE(out.find("UID:" + interop::uidStem("19970601NewO000") + "-1@kalendrix\r\n"),
+  EXPECT_NE(out.find("UID:" + dates::uidStem("19970601NewO000") + "-1@kalendrix\r\n"),
             std::string::npos);
   EXPECT_EQ(mem::state().randomCalls, 4) << "an export makes no identity";
+}
+
+// A data file from before identities were kept: its exports gave each
+// reminder the UID its record makes, and a calendar may have taken them in.
+class OldDataFile : public ProgramTest {
+ protected:
+  // Twice the same reminder, a weekly one the update moves, a passed one
+  // it removes; today is 03-01-1997.
+  const Records old = {"19970219GymW000", "19970226OldX000", "19970310DentistO005",
+                       "19970310DentistO005", "19970401Pay rentM003"};
+
+  // Each exported event's UID, by its place in the calendar.
+  static std::vector<std::string> exportedUids() {
+    mem::state().standardOutput.clear();
+    EXPECT_EQ(runUntilEnd([] { shell::runProgram(optionsFor(cli::Command::exportIcs, "-")); }), 0);
+    std::vector<std::string> uids;
+    const std::string& out = mem::state().standardOutput;
+    for (std::size_t at = 0; (at = out.find("\r\nUID:", at)) != std::string::npos;) {
+      at += 6;
+      uids.push_back(out.substr(at, out.find("\r\n", at) - at));
+    }
+    return uids;
+  }
+};
+
+struct FirstSave {
+  const char* name;
+  std::function<void()> save;
+};
+
+TEST_F(OldDataFile, ItsFirstSaveKeepsTheUidsItsExportsGave) {
+  const FirstSave saves[] = {
+      {"the menu and Q",
+       [] {
+         runUntilEnd([] {
+           mem::pushKey("q");
+           shell::runProgram(commandLineOf(""));
+         });
+       }},
+      {"--add",
+       [] {
+         cli::Options add = optionsFor(cli::Command::add);
+         add.add = {"2027-01-10", "New", std::nullopt, std::nullopt};
+         runUntilEnd([&] { shell::runProgram(add); });
+       }},
+      {"--import-ics",
+       [] {
+         mem::state().files["in.ics"] =
+             "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\n"
+             "UID:new@x\r\nDTSTAMP:19970101T000000Z\r\n"
+             "DTSTART;VALUE=DATE:19970610\r\nSUMMARY:New\r\n"
+             "END:VEVENT\r\nEND:VCALENDAR\r\n";
+         runUntilEnd([] { shell::runProgram(optionsFor(cli::Command::importIcs, "in.ics")); });
+       }},
+  };
+  for (const auto& s : saves) {
+    SCOPED_TRACE(s.name);
+    mem::reset();
+    file() = fileOf(old);
+    const std::vector<std::string> exported = exportedUids();
+    ASSERT_EQ(exported.size(), 4u) << "the passed one is not exported";
+    EXPECT_NE(exported[1], exported[2]) << "the same reminder twice, two UIDs";
+    s.save();
+    ASSERT_EQ(mem::state().files.count("reminder.dat.uids"), 1u) << "it saved";
+    std::vector<std::string> kept;
+    for (const auto& [record, uid] : onFile())
+      if (record.find("New") == std::string::npos) kept.push_back(uid);
+    EXPECT_EQ(kept, exported);
+    const std::vector<std::string> again = exportedUids();
+    EXPECT_EQ(std::vector<std::string>(again.begin(), again.begin() + 4), exported);
+  }
 }
 
 }  // namespace
