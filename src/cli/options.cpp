@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "store/record_table.h"
+#include "text/printable.h"
 
 #ifndef KALENDRIX_VERSION
 #define KALENDRIX_VERSION "unknown"
@@ -113,10 +114,11 @@ std::array<platform::OptionDefinition, optionTable.size()> definitions() {
   return out;
 }
 
-Options refused(std::string why) {
+// The message quotes the words it refuses, which the terminal would obey.
+Options refused(const std::string& why) {
   Options o;
   o.command = Command::usageError;
-  o.error = std::move(why);
+  o.error = text::shownName(why);
   return o;
 }
 

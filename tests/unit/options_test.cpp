@@ -274,3 +274,35 @@ TEST(Options, ListAgendaJsonAndAddTakeTheirValues) {
 }
 
 }  // namespace
+
+// A refused word goes to the terminal inside the message: an escape in it
+// would recolour the screen or retitle the window.
+TEST(Options, AUsageErrorShowsTheWordsOfTheCommandLineSafely) {
+  const struct {
+    std::vector<std::string> args;
+    const char* shown;
+  } cases[] = {
+      {{"--bo\x1b]0;gotcha\agus"}, "unknown option '--bo\\x1b]0;gotcha\\x07gus'"},
+      {{"--bo\x1bgus=1"}, "unknown option '--bo\\x1bgus'"},
+      {{"-\x1b"}, "unknown option '-\\x1b'"},
+      {{"--due", "--days", "7\x1b[2J"}, "not '7\\x1b[2J'"},
+      {{"--due", "--days",
+        "\xc2\x9b"
+        "1"},
+       "not '\\xc2\\x9b1'"},
+      {{"--due", "a\rb"}, "unexpected argument 'a\\x0db' after --due"},
+      {{"--export-ics", "a", "\x7f"}, "unexpected argument 'a' after"},
+      {{"--import-ics", "a", "\x7f"}, "unexpected argument '\\x7f' after"},
+      {{"--add", "2025-03-01", "x",
+        "\x9b"
+        "y"},
+       "unexpected argument '\\x9by' after --add"},
+      {{"--list", "caf\xc3\xa9"}, "unexpected argument 'caf\xc3\xa9' after --list"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(shown(c.args));
+    const cli::Options o = parse(c.args);
+    EXPECT_EQ(o.command, Command::usageError);
+    EXPECT_NE(o.error.find(c.shown), std::string::npos) << o.error;
+  }
+}

@@ -167,7 +167,7 @@ std::string replaceFileAtomically(const std::string& path, std::string_view byte
   else
     shapeNewFile(temporary.fd(), directoryOf(target));
   writeAll(temporary.fd(), bytes);
-  if (replacing && likeFile.empty()) restoreSetIdBits(temporary.fd(), old);
+  if (copying) restoreSetIdBits(temporary.fd(), modelled);
   if (fileStep("fsync", [&] { return ::fsync(temporary.fd()); }) != 0) failWith(errno);
   temporary.close();
   const std::string notKept = replacing && keepPrevious ? keepAsPrevious(target, old) : "";
