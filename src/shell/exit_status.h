@@ -44,7 +44,8 @@ inline constexpr std::array<ExitStatus, 16> exitStatuses{{
      "normal end: quit from the menu, the end of check mode, help or version shown; --due "
      "printed at least one reminder; --notify found at least one due (shown, printed, or shown "
      "already today); --agenda found a day a reminder falls on; --list listed the reminders; "
-     "--add added one; --sync left both sides in step"},
+     "--add added one, --edit changed one, --delete deleted one; --sync left both sides in "
+     "step"},
     {Exit::nothingDue, 1, "nothing is due",
      "--due or --notify found no reminder due, --agenda no day a reminder falls on"},
     {Exit::eventsSkipped, 1, "events left out of an import",
@@ -60,8 +61,9 @@ inline constexpr std::array<ExitStatus, 16> exitStatuses{{
      "the data file is damaged (the message names the line and what is wrong)"},
     {Exit::noTerminal, 2, "the menu without a terminal", "the menu was started without a terminal"},
     {Exit::unknownOption, 2, "an unknown option or a bad value",
-     "an unknown option or a bad value (for --add: a date, event, type or lead days the "
-     "reminder form would not take; the message names it)"},
+     "an unknown option or a bad value (for --add and --edit: a date, event, type or lead days "
+     "the reminder form would not take; the message names it), or a REMINDER of --edit or "
+     "--delete that names no reminder or several (the message lists them)"},
     {Exit::notICalendar, 2, "no iCalendar file",
      "the file given to --import-ics is not iCalendar at all, or is incomplete"},
     {Exit::calendarTooLarge, 2, "a calendar past an import's limits",
