@@ -61,11 +61,16 @@ Named changeNamed(store::Reminders& reminders, const ReminderName& name,
 
 }  // namespace
 
+// Only JSON, which names each one's identity, needs the table; the lines
+// come straight from the records as the file holds them.
 void runList(store::Reminders& reminders, bool json) {
-  // Only JSON carries the identities, so only then is their file read.
-  loadCurrentRemindersForScript(reminders, json);
-  const auto entries = listEntries(reminders.table.entries(), dates::todayDateValue());
-  print(json ? jsonText(entries) : listLines(entries));
+  if (!json) {
+    noteMissingDataFile(reminders.path);
+    print(listLines(CurrentRecords(reminders.path).records()));
+    return;
+  }
+  loadCurrentRemindersForScript(reminders, true);
+  print(jsonText(listEntries(reminders.table.entries(), dates::todayDateValue())));
 }
 
 // The records as on file: each occurrence is worked out from the record
@@ -73,10 +78,17 @@ void runList(store::Reminders& reminders, bool json) {
 // list has them.
 bool runAgenda(store::Reminders& reminders, std::optional<int> days, bool json) {
   noteMissingDataFile(reminders.path);
-  loadRecordsAsOnFile(reminders, json);
-  const auto entries = agendaEntries(reminders.table.entries(), dates::todayDateValue(),
-                                     days.value_or(defaultAgendaDays));
-  print(json ? jsonText(entries) : whenLines(entries));
+  const int span = days.value_or(defaultAgendaDays);
+  if (!json) {
+    // Views of the file's bytes: no table, no record copied but what falls due.
+    const store::FileRecords file(reminders.path);
+    const auto entries = agendaEntries(file.records, dates::todayDateValue(), span);
+    print(whenLines(entries));
+    return !entries.empty();
+  }
+  loadRecordsAsOnFile(reminders, true);
+  const auto entries = agendaEntries(reminders.table.entries(), dates::todayDateValue(), span);
+  print(jsonText(entries));
   return !entries.empty();
 }
 

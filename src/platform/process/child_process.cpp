@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <fstream>
+#include <cstdlib>
 #include <iterator>
 #include <set>
 
@@ -94,16 +94,33 @@ int waitFor(pid_t pid, int options) {
   return r == pid ? status : -1;
 }
 
+// The process ids in a /proc "children" file (no streams: they would bring
+// the whole of the C++ locale into the program).
+void addChildrenListed(const std::string& path, std::set<pid_t>& children) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
+  ::close(fd);
+  for (const char* at = text.c_str(); *at;) {
+    char* end = nullptr;
+    const long pid = std::strtol(at, &end, 10);
+    if (end == at) break;
+    children.insert(static_cast<pid_t>(pid));
+    at = end;
+  }
+}
+
 // Every thread's children, as the system lists them.
 std::set<pid_t> childrenOfThisProcess() {
   std::set<pid_t> children;
   DIR* tasks = ::opendir("/proc/self/task");
   if (!tasks) return children;
-  while (const dirent* task = ::readdir(tasks)) {
-    if (task->d_name[0] == '.') continue;
-    std::ifstream list(std::string("/proc/self/task/") + task->d_name + "/children");
-    for (long pid; list >> pid;) children.insert(static_cast<pid_t>(pid));
-  }
+  while (const dirent* task = ::readdir(tasks))
+    if (task->d_name[0] != '.')
+      addChildrenListed(std::string("/proc/self/task/") + task->d_name + "/children", children);
   ::closedir(tasks);
   return children;
 }
