@@ -63,7 +63,7 @@ SyncState lastState(const std::string& path, const std::string& dataFile, const 
 std::vector<SyncedItem> broughtForward(std::vector<SyncedItem> items) {
   std::vector<std::string> records;
   for (const auto& i : items) records.push_back(i.record);
-  const auto now = interop::broughtForwardEach(records);
+  const auto now = dates::broughtForwardEach(records);
   for (std::size_t i = 0; i < items.size(); ++i) {
     items[i].passed = now[i].empty();
     if (!now[i].empty()) items[i].record = now[i];
@@ -74,7 +74,7 @@ std::vector<SyncedItem> broughtForward(std::vector<SyncedItem> items) {
 void bringForward(VdirSide& side) {
   std::vector<std::string> records;
   for (const auto& r : side.reminders) records.push_back(r.record);
-  const auto now = interop::broughtForwardEach(records);
+  const auto now = dates::broughtForwardEach(records);
   for (std::size_t i = 0; i < now.size(); ++i) side.reminders[i].record = now[i];
 }
 
