@@ -33,9 +33,8 @@
 #include "dates/calendar.h"
 #include "dates/recurrence.h"
 #include "dates/rules.h"
-#include "interop/ics_export.h"
-#include "interop/ics_import.h"
-#include "interop/merge.h"
+#include "icalendar/ics_export.h"
+#include "icalendar/ics_import.h"
 #include "store/change.h"
 #include "sync/sync_state.h"
 #include "sync/vdir_items.h"
@@ -54,7 +53,7 @@ const std::string hourly = "hourly@phone";  // an item left alone from the start
 Side forward(const Side& side) {
   std::vector<std::string> records;
   for (const auto& [uid, record] : side) records.push_back(record);
-  const auto now = interop::broughtForwardEach(records);
+  const auto now = dates::broughtForwardEach(records);
   Side out;
   std::size_t i = 0;
   for (const auto& [uid, record] : side)
@@ -201,7 +200,7 @@ class SyncModel : public ProgramTest {
   // cannot hold, which every write of the sync must keep.
   static std::string phoneText(const std::string& uid, const std::string& record, int n) {
     const store::Reminder r{record, uid};
-    std::string text = interop::exportCalendar(std::span(&r, 1), dates::todayAsStoredDate());
+    std::string text = icalendar::exportCalendar(std::span(&r, 1), dates::todayAsStoredDate());
     text.insert(text.find("BEGIN:VALARM"), foreignLines(n));
     return text;
   }
@@ -391,10 +390,10 @@ class SyncModel : public ProgramTest {
     return out;
   }
 
-  const interop::ImportResult& parsed(const std::string& text) {
+  const icalendar::ImportResult& parsed(const std::string& text) {
     auto it = parsed_.find(text);
     if (it == parsed_.end())
-      it = parsed_.emplace(text, interop::importCalendar(text, "19000101")).first;
+      it = parsed_.emplace(text, icalendar::importCalendar(text, "19000101")).first;
     return it->second;
   }
 
@@ -475,7 +474,7 @@ class SyncModel : public ProgramTest {
   std::mt19937_64 rng_;
   Model model_;
   std::map<std::string, int> foreign_;  // the phone's UIDs -> their own lines
-  std::map<std::string, interop::ImportResult> parsed_;
+  std::map<std::string, icalendar::ImportResult> parsed_;
   std::vector<std::string> log_;
   std::string hourlyText_;
   Side before_, vdirBefore_, hereBefore_;
