@@ -102,7 +102,9 @@ class IdleTest(unittest.TestCase):
     def test_a_terminal_that_hangs_up_while_hang_ups_are_held_back_ends_the_wait(self):
         master, slave = pty.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", KALENDRIX_SOUND="off")
+        # posix_spawn starts it in this directory: the data file goes in the case's own.
+        env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", KALENDRIX_SOUND="off",
+                   KALENDRIX_FILE=os.path.join(self.dir, "reminder.dat"))
         pid = os.posix_spawn(harness.PROGRAM, [harness.PROGRAM], env, setsid=True,
                              setsigmask=[signal.SIGHUP],
                              file_actions=[(os.POSIX_SPAWN_OPEN, 0, os.ttyname(slave), os.O_RDWR, 0),
