@@ -33,7 +33,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
-from harness import Terminal  # noqa: E402
+from harness import Terminal, read  # noqa: E402
 
 TODAY = "1997-03-01 10:00:00"
 MEMORY_LIMIT = 512 << 20
@@ -165,7 +165,7 @@ def closed_standard_error(failures):
             # Without faketime, whose own files would take descriptor 2 first.
             status, _, _ = menu(directory, ["sh", "-c", before + 'exec "$0" 2>&-',
                                             harness.PROGRAM], today=None)
-            files = {name: open(os.path.join(directory, name), "rb").read()
+            files = {name: read(os.path.join(directory, name))
                      for name in os.listdir(directory)}
         finally:
             shutil.rmtree(directory, ignore_errors=True)
@@ -207,7 +207,7 @@ def no_lock_beside_what_is_no_data_file(failures):
             else:
                 status = harness.run(command, directory, today=TODAY, timeout=20).returncode
             names = sorted(os.listdir(directory))
-            kept = open(os.path.join(directory, "passwd"), "rb").read() == PASSWD
+            kept = read(os.path.join(directory, "passwd")) == PASSWD
         finally:
             shutil.rmtree(directory, ignore_errors=True)
         ok = status in (2, 3) and names == ["cal.ics", "passwd"] and kept
