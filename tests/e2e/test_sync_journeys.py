@@ -283,20 +283,23 @@ def items_that_are_no_reminders(world):
 
 
 def khal_lists_the_same_dates(world):
+    """khal, reading the vdir, lists exactly the days --agenda gives: every
+    occurrence of every type, month ends and 29 February among them."""
     records = ["20260331Rent on the 31stM000", "20260304Choir on WednesdaysW000",
                "20260229Leap birthdayA000", "20260310Every other TuesdayB000",
-               "20260320Dentist onceO000", "20260401Quarterly reviewQ000"]
+               "20260320Dentist onceO000", "20260401Quarterly reviewQ000",
+               "20260830Half-yearly on the 30thS000", "20260303Pills dailyD000"]
     world.write_records(records)
-    synced(world, into_vdir=(6, 0, 0))
+    synced(world, into_vdir=(8, 0, 0))
     days = 400
-    code, out, err = world.kalendrix("--due", "--days", str(days))
+    code, out, err = world.kalendrix("--agenda", "--days", str(days))
     check(code == 0, err)
-    due = {line.split("\t")[2]: line.split("\t")[0] for line in out.splitlines()}
-    listed = world.khal(DAY.isoformat(), days)
-    first = {}
-    for date, title in listed:
-        first.setdefault(title, date)
-    check(first == due, "khal %r\n--due %r" % (first, due))
+    agenda = [tuple(line.split("\t")[::2]) for line in out.splitlines()]
+    last = (DAY + datetime.timedelta(days=days - 1)).isoformat()
+    agenda = sorted(a for a in agenda if a[0] <= last)
+    listed = sorted(k for k in world.khal(DAY.isoformat(), days) if k[0] <= last)
+    check(listed == agenda, "khal and --agenda differ:\nonly khal %r\nonly --agenda %r" % (
+        sorted(set(listed) - set(agenda)), sorted(set(agenda) - set(listed))))
 
 
 JOURNEYS = [
@@ -309,7 +312,7 @@ JOURNEYS = [
     ("an emptied vdir", emptied_vdir),
     ("a menu holding the lock", menu_holds_the_lock),
     ("items that are no reminders", items_that_are_no_reminders),
-    ("khal lists the dates --due gives", khal_lists_the_same_dates),
+    ("khal lists the dates --agenda gives", khal_lists_the_same_dates),
 ]
 
 
