@@ -343,7 +343,7 @@ std::string usageText() {
       "  kalendrix --sync DIR\n"
       "                       two-way sync with the vdir DIR, which vdirsyncer keeps\n"
       "                       in step with a calendar server (CalDAV); where both\n"
-      "                       sides changed a reminder, the vdir's version wins\n"
+      "                       sides changed a reminder, both versions are kept\n"
       "\n"
       "Options:\n";
   for (const auto& o : optionTable) {
