@@ -257,9 +257,7 @@ int loadTable(Reminders& reminders, Identities identities, const Progress& progr
   reminders.onFileKnown = false;
   int given = 0;
   if (identities != Identities::none) {
-    const IdentityFile known = readIdentities(reminders.path);
-    matchIdentities(loaded, known.current);
-    matchIdentities(loaded, known.replaced);
+    matchIdentities(loaded, readIdentities(reminders.path));
     // Only a version whose every record has its identity can be named as
     // the one on file; a save after a lesser load reads it again.
     if (identities == Identities::all) {

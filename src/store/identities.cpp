@@ -268,6 +268,13 @@ void matchIdentities(RecordTable& table, const IdentityLines& lines) {
     table[i].uid = lines.lines[static_cast<std::size_t>(i)].uid;
 }
 
+void matchIdentities(RecordTable& table, const IdentityFile& file) {
+  const bool replacedOnFile = !sameRecordsInOrder(table, file.current.lines) &&
+                              sameRecordsInOrder(table, file.replaced.lines);
+  matchIdentities(table, replacedOnFile ? file.replaced : file.current);
+  matchIdentities(table, replacedOnFile ? file.current : file.replaced);
+}
+
 // Sorted, so that a table whose identities are all there and all its own
 // costs no more than a sort of them.
 bool identitiesComplete(const RecordTable& table) {

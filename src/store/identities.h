@@ -63,6 +63,10 @@ std::size_t largestIdentityFile();
 // record text in lines, count for count and in table order, never one the
 // table holds already.
 void matchIdentities(RecordTable& table, const IdentityLines& lines);
+// The same from both versions of the file: first the one whose records the
+// table holds exactly (a save cut short before the data file leaves the
+// version it was to replace there), then the other.
+void matchIdentities(RecordTable& table, const IdentityFile& file);
 // Whether every entry has one, and none another's.
 bool identitiesComplete(const RecordTable& table);
 // Gives every entry that has none, or one an earlier entry has, a new one.

@@ -6,11 +6,12 @@ temporary file a kill may leave is gone once the next run has started.
 
 Half the kills fall at any moment of a run; the other half just after a
 command's F10, while it sorts and saves.
+
+Run as: python3 test_crash_saves.py path/to/kalendrix [-k NAME]
 """
 
 import os
 import random
-import shutil
 import signal
 import sys
 import tempfile
@@ -19,18 +20,14 @@ import time
 from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Terminal  # noqa: E402
+import harness  # noqa: E402
+from harness import Terminal, data_file  # noqa: E402
 
-BINARY = os.path.abspath(sys.argv[1])
 TODAY = "1997-03-01 10:00:00"
 KILLS = 200
 WORKERS = 4
 START_RECORDS = 400  # a table big enough for the sort and the save to take a while
 SAVE_WINDOW = 0.06  # seconds after F10 in which the targeted kills fall
-
-
-def data_file(records):
-    return ("%d\r\n" % len(records) + "".join('"%s"\r\n' % r for r in records)).encode()
 
 
 def count_line(n):
@@ -112,7 +109,8 @@ class Run:
 
 def one_cycle(directory, records, rng, dates, targeted):
     """Starts the program, drives it until the kill; (allowed states, found)."""
-    with Terminal([BINARY], directory, today=TODAY, env={"KALENDRIX_SOUND": "off"}) as t:
+    with Terminal([harness.PROGRAM], directory, today=TODAY,
+                  env={"KALENDRIX_SOUND": "off"}) as t:
         t.start()
         run = Run(t, records, rng, dates)
         run.wait_for(count_line(len(records)))
@@ -147,9 +145,9 @@ def one_cycle(directory, records, rng, dates, targeted):
         return allowed, found, in_flight is not None, temporaries(directory)
 
 
-def worker(index, kills):
+def worker(top, index, kills):
     rng = random.Random(1997 + index)
-    directory = tempfile.mkdtemp(prefix="kalendrix-crash-%d-" % index)
+    directory = tempfile.mkdtemp(prefix="kalendrix-crash-%d-" % index, dir=top)
     # Start records in 1998-2029, added ones later still: every date differs.
     days = [(y, m, d) for y in range(1998, 2075) for m in range(1, 13) for d in range(1, 29)]
     rng.shuffle(days)
@@ -161,45 +159,44 @@ def worker(index, kills):
         f.write(data_file(start))
     records = start
     tally = {"kills": 0, "damaged": [], "mid-command": 0, "temporaries": 0}
-    try:
-        for k in range(kills):
-            allowed, found, mid, left = one_cycle(directory, records, rng, dates, k % 2 == 1)
-            tally["kills"] += 1
-            tally["mid-command"] += mid
-            tally["temporaries"] += bool(left)
-            match = [state for state in allowed if data_file(state) == found]
-            if not match:
-                tally["damaged"].append("worker %d kill %d: file holds %r" % (index, k, found[:200]))
-                break
-            records = match[0]
-        with Terminal([BINARY], directory, today=TODAY, env={"KALENDRIX_SOUND": "off"}) as t:
-            t.start()
-            t.wait_for(count_line(len(records)))
-            t.send("q")
-            if t.wait_exit() != 0:
-                tally["damaged"].append("worker %d: the last run did not quit cleanly" % index)
-        if temporaries(directory):
-            tally["damaged"].append("worker %d: %s left" % (index, temporaries(directory)))
-    finally:
-        shutil.rmtree(directory, ignore_errors=True)
+    for k in range(kills):
+        allowed, found, mid, left = one_cycle(directory, records, rng, dates, k % 2 == 1)
+        tally["kills"] += 1
+        tally["mid-command"] += mid
+        tally["temporaries"] += bool(left)
+        match = [state for state in allowed if data_file(state) == found]
+        if not match:
+            tally["damaged"].append("worker %d kill %d: file holds %r" % (index, k, found[:200]))
+            break
+        records = match[0]
+    with Terminal([harness.PROGRAM], directory, today=TODAY,
+                  env={"KALENDRIX_SOUND": "off"}) as t:
+        t.start()
+        t.wait_for(count_line(len(records)))
+        t.send("q")
+        if t.wait_exit() != 0:
+            tally["damaged"].append("worker %d: the last run did not quit cleanly" % index)
+    if temporaries(directory):
+        tally["damaged"].append("worker %d: %s left" % (index, temporaries(directory)))
     return tally
 
 
-def main():
-    started = time.monotonic()
-    share = [KILLS // WORKERS + (i < KILLS % WORKERS) for i in range(WORKERS)]
-    with ThreadPoolExecutor(WORKERS) as pool:
-        tallies = list(pool.map(worker, range(WORKERS), share))
-    kills = sum(t["kills"] for t in tallies)
-    damaged = [d for t in tallies for d in t["damaged"]]
-    print("kills: %d (%d during a command, %d leaving a temporary file that the next start "
-          "removed); files lost or damaged: %d; %.0f s" % (
-              kills, sum(t["mid-command"] for t in tallies),
-              sum(t["temporaries"] for t in tallies), len(damaged), time.monotonic() - started))
-    for d in damaged:
-        print("FAIL:", d)
-    sys.exit(1 if damaged or kills != KILLS else 0)
+class CrashSavesTest(harness.ProgramTest):
+    def test_every_kill_leaves_the_file_from_before_or_after_the_command(self):
+        started = time.monotonic()
+        share = [KILLS // WORKERS + (i < KILLS % WORKERS) for i in range(WORKERS)]
+        with ThreadPoolExecutor(WORKERS) as pool:
+            tallies = list(pool.map(worker, [self.dir] * WORKERS, range(WORKERS), share))
+        kills = sum(t["kills"] for t in tallies)
+        damaged = [d for t in tallies for d in t["damaged"]]
+        print("kills: %d (%d during a command, %d leaving a temporary file that the next start "
+              "removed); files lost or damaged: %d; %.0f s" % (
+                  kills, sum(t["mid-command"] for t in tallies),
+                  sum(t["temporaries"] for t in tallies), len(damaged),
+                  time.monotonic() - started))
+        self.assertEqual(damaged, [])
+        self.assertEqual(kills, KILLS)
 
 
 if __name__ == "__main__":
-    main()
+    harness.main()
