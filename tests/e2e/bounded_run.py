@@ -45,6 +45,17 @@ def name_of(pid):
         return str(pid)
 
 
+def remove_faketime_files(pid):
+    """A faketime wrapper names its semaphore and shared memory after its
+    process id and removes them only when its program ends first: killed,
+    it leaves them, and a later wrapper given the same id will not start."""
+    for name in ("faketime_shm_%d" % pid, "sem.faketime_sem_%d" % pid):
+        try:
+            os.unlink(os.path.join("/dev/shm", name))
+        except OSError:
+            pass
+
+
 def end_everything():
     """Kills and reaps every descendant: the orphans of each round come
     here for the next. The names of those that still ran."""
@@ -53,8 +64,9 @@ def end_everything():
         left = children()
         if not left:
             break
+        names = {pid: name_of(pid) for pid in left}
+        ended += names.values()
         for pid in left:
-            ended.append(name_of(pid))
             try:
                 os.kill(pid, signal.SIGKILL)
             except ProcessLookupError:
@@ -64,6 +76,8 @@ def end_everything():
                 os.waitpid(pid, 0)
             except ChildProcessError:
                 pass
+            if names[pid] == "faketime":
+                remove_faketime_files(pid)
     return ended
 
 

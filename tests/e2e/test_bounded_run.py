@@ -4,7 +4,9 @@ SIGTERM, not when the test ends and leaves something behind; and an
 orphan that ends while the test runs is reaped, as init would, so the test
 sees it gone. The test
 here starts a tmux server, a program in a session of its own whose parent
-is gone (setsid -f) and one in the background, as the harnesses start
+is gone (setsid -f), one in the background and one under faketime (whose
+wrapper, killed, would leave its files in /dev/shm for a later wrapper of
+the same process id to trip on), as the harnesses start
 tmux, cupsd, dbus-daemon and Radicale: CTest's own kill at its TIMEOUT
 (SIGKILL, to the test and its descendants) left the first two running.
 
@@ -32,6 +34,8 @@ tmux -L "$SOCKET" -f /dev/null display-message -p '#{pid}' >> pids.tmp
 setsid -f sh -c 'echo $$ > orphan; echo $$ >> pids.tmp; exec sleep 1000'
 sleep 1000 &
 echo $! >> pids.tmp
+faketime '1997-03-01 10:00:00' sleep 1000 &
+echo $! > wrapper
 while [ "$(wc -l < pids.tmp)" -lt 3 ]; do sleep 0.05; done
 mv pids.tmp pids
 trap '' TERM
@@ -48,7 +52,8 @@ def running(pid):
         return False
 
 
-@unittest.skipUnless(shutil.which("tmux") and shutil.which("setsid"), "needs tmux and setsid")
+@unittest.skipUnless(shutil.which("tmux") and shutil.which("setsid") and shutil.which("faketime"),
+                     "needs tmux, setsid and faketime")
 class BoundedRunTest(unittest.TestCase):
     def test_nothing_the_test_started_outlives_it(self):
         # (how the test ends, what it does once the three run, the
@@ -91,6 +96,10 @@ class BoundedRunTest(unittest.TestCase):
                 errors = errors_file.read()
                 self.assertEqual(runner.returncode, status, errors)
                 self.assertEqual(left, [], errors)
+                with open(os.path.join(directory, "wrapper")) as f:
+                    wrapper = int(f.read())
+                stale = [n for n in os.listdir("/dev/shm") if n.endswith("_%d" % wrapper)]
+                self.assertEqual(stale, [], "a killed faketime wrapper's files")
                 self.assertIn("ended what the test left running: ", errors)
 
 
