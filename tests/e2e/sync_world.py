@@ -20,6 +20,8 @@ import caldav
 import icalendar
 import requests
 
+from harness import check, data_file
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
 SAMPLE_CONFIG = os.path.join(SOURCE, "docs", "examples", "vdirsyncer.config")
@@ -30,11 +32,6 @@ def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
-
-
-def check(condition, what):
-    if not condition:
-        raise AssertionError(what)
 
 
 class Radicale:
@@ -274,6 +271,3 @@ class World:
     def close(self):
         shutil.rmtree(self.dir, ignore_errors=True)
 
-
-def data_file(records):
-    return ("%d\r\n" % len(records) + "".join('"%s"\r\n' % r for r in records)).encode("cp437")
