@@ -15,6 +15,7 @@ import socket
 import subprocess
 import tempfile
 import time
+import unittest
 
 import caldav
 import icalendar
@@ -79,6 +80,25 @@ class Radicale:
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
+
+
+class ServerTest(unittest.TestCase):
+    """Cases that share one Radicale server (self.server), started for
+    them all and stopped after the last; each calendar on it its own."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.mkdtemp(prefix="kalendrix-sync-server-")
+        try:
+            cls.server = Radicale(cls.scratch)
+        except BaseException:
+            shutil.rmtree(cls.scratch, ignore_errors=True)
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+        shutil.rmtree(cls.scratch, ignore_errors=True)
 
 
 class Phone:

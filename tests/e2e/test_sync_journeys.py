@@ -14,15 +14,12 @@ import datetime
 import itertools
 import os
 import re
-import shutil
 import sys
-import tempfile
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from harness import check  # noqa: E402
-from sync_world import Radicale, World  # noqa: E402
+from sync_world import ServerTest, World  # noqa: E402
 
 TODAY = "2026-03-02 10:00:00"  # a Monday
 DAY = datetime.date(2026, 3, 2)
@@ -310,23 +307,10 @@ def khal_lists_the_same_dates(world):
         sorted(set(listed) - set(agenda)), sorted(set(agenda) - set(listed))))
 
 
-class SyncJourneysTest(unittest.TestCase):
+class SyncJourneysTest(ServerTest):
     """Each journey on a calendar of its own, on the one server."""
 
-    @classmethod
-    def setUpClass(cls):
-        cls.scratch = tempfile.mkdtemp(prefix="kalendrix-sync-server-")
-        try:
-            cls.server = Radicale(cls.scratch)
-        except BaseException:
-            shutil.rmtree(cls.scratch, ignore_errors=True)
-            raise
-        cls.calendars = itertools.count()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
-        shutil.rmtree(cls.scratch, ignore_errors=True)
+    calendars = itertools.count()
 
     def journey(self, steps):
         world = World(self.server, harness.PROGRAM, "j%d" % next(self.calendars), TODAY)

@@ -27,12 +27,11 @@ import stat
 import subprocess
 import sys
 import tempfile
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from harness import check, data_file  # noqa: E402
-from sync_world import SOURCE, USER, Phone, Radicale  # noqa: E402
+from sync_world import SOURCE, USER, Phone, ServerTest  # noqa: E402
 
 README = os.path.join(SOURCE, "README.md")
 UNIT = os.path.join(SOURCE, "systemd", "kalendrix-sync.service.in")
@@ -192,22 +191,8 @@ def a_fresh_account(server):
         a.close()
 
 
-class SyncTimerTest(unittest.TestCase):
+class SyncTimerTest(ServerTest):
     """Each account on a calendar of its own, on the one server."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.scratch = tempfile.mkdtemp(prefix="kalendrix-timer-server-")
-        try:
-            cls.server = Radicale(cls.scratch)
-        except BaseException:
-            shutil.rmtree(cls.scratch, ignore_errors=True)
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
-        shutil.rmtree(cls.scratch, ignore_errors=True)
 
     def test_the_service_finds_the_shells_data_file_tells_once_and_gets_past_a_menu(self):
         the_shells_data_file(self.server)
