@@ -108,13 +108,10 @@ long long secondsNow() {
 
 long todayDays() {
   auto& s = state();
-  return s.todayMemo
-      .at(secondsNow(),
-          [&s] {
-            ++s.todayReads;
-            return todaysDate();
-          })
-      .days;
+  return s.todayMemo.daysAt(secondsNow(), [&s] {
+    ++s.todayReads;
+    return todaysDate();
+  });
 }
 
 // The zone is the system's, as the real clock has it: the tests choose it
