@@ -59,7 +59,8 @@ def executed_functions(binary, places):
 def functions_of_object(profile, binary):
     """The functions callgrind's profile gives costs of in the object binary:
     every function executed has some of its own. Names are compressed: the
-    first mention of a number, in an fn= or cfn= line, names it."""
+    first mention of a number, in an fn= or cfn= line, names it. A name
+    that no object of the program's holds is left out later."""
     objects, functions, names = {}, {}, set()
     current = None
     with open(profile) as f:
@@ -72,7 +73,10 @@ def functions_of_object(profile, binary):
             if text:
                 table[number] = text
             if kind == "ob":
-                current = os.path.realpath(objects[number])
+                # Valgrind names no object for code outside a section named
+                # .text, as the program's ordered code is.
+                name = objects[number]
+                current = binary if name == "???" else os.path.realpath(name)
             elif kind == "fn" and current == binary:
                 names.add(functions[number].split("'")[0])  # callgrind's 'N marks a duplicate
     return names

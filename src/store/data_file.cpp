@@ -93,6 +93,18 @@ std::string readFile(const std::string& name) {
   }
 }
 
+// The same into room for the longest file and the byte that shows one
+// longer, which the read fills as it goes: only the file's own pages are
+// touched.
+std::string_view readFileInto(const std::string& name, std::unique_ptr<char[]>& room) {
+  room = std::make_unique_for_overwrite<char[]>(maxFileBytes + 1);
+  try {
+    return {room.get(), platform::readWholeFileInto(name, {room.get(), maxFileBytes + 1})};
+  } catch (const platform::FileError& e) {
+    throw fileFailure("read", name, e);
+  }
+}
+
 DamagedFile damagedFile(const std::string& name, const ParsedFile& parsed, const char* outcome) {
   return DamagedFile("kalendrix: " + text::shownName(name) + " line " +
                      std::to_string(parsed.line) + ": " + parsed.problem + "; " + outcome);
@@ -279,10 +291,10 @@ int loadTable(Reminders& reminders, Identities identities, const Progress& progr
 
 FileRecords::FileRecords(const std::string& dataFile) {
   if (!platform::fileExists(dataFile)) return;
-  bytes_ = readFile(dataFile);
+  const std::string_view bytes = readFileInto(dataFile, bytes_);
   records.reserve(maxRecords);
   const ParsedFile checked =
-      walkRecords(bytes_, [this](int, std::string_view record) { records.push_back(record); });
+      walkRecords(bytes, [this](int, std::string_view record) { records.push_back(record); });
   if (!checked.ok) throw damagedFile(dataFile, checked, "the file was left as it is");
 }
 
