@@ -42,6 +42,11 @@ ForbiddenBytes forbiddenBytesIn(std::string_view s) {
   if (s.size() < sizeof(text::Bytes16))
     return {s.find('"') != std::string_view::npos,
             std::any_of(s.begin(), s.end(), [](char c) { return isControl(c); })};
+  // One mark for every such byte; which kind it was only once there is one.
+  text::Marks16 forbidden{};
+  text::forEachSixteenBytes(
+      s, [&](text::Bytes16 b) { forbidden |= (b == '"') | (b < 32) | (b == 127); });
+  if (!text::anyLaneSet(forbidden)) return {};
   text::Marks16 quotes{}, controls{};
   text::forEachSixteenBytes(s, [&](text::Bytes16 b) {
     quotes |= b == '"';
