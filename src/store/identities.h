@@ -63,8 +63,13 @@ std::size_t largestIdentityFile();
 // record text in lines, count for count and in table order, never one the
 // table holds already.
 void matchIdentities(RecordTable& table, const IdentityLines& lines);
-// Whether every entry has one, and none another's.
+// When no entry has one yet and the version's records are the table's, in
+// order, each gets the one beside its record (then true), as a saved
+// version is loaded again.
+bool takeIdentitiesInOrder(RecordTable& table, const VersionLines& version);
+// Whether every entry has one, and none another's; whether some have none.
 bool identitiesComplete(const RecordTable& table);
+bool identitiesMissing(const RecordTable& table);
 // Gives every entry that has none, or one an earlier entry has, a new one.
 void completeIdentities(RecordTable& table);
 // A new identity: 32 random hexadecimal digits and "@kalendrix".

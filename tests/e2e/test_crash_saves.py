@@ -6,16 +6,22 @@ temporary file a kill may leave is gone once the next run has started.
 
 Half the kills fall at any moment of a run; the other half just after a
 command's F10, while it sorts and saves.
+
+The history and the identities survive each kill as well: --history reads
+and its newest version is one a save made (never the file found anew), and
+every reminder that was there before and after keeps its UID.
 """
 
 import os
 import random
+import re
 import shutil
 import signal
 import sys
 import tempfile
 import threading
 import time
+import subprocess
 from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -147,6 +153,33 @@ def one_cycle(directory, records, rng, dates, targeted):
         return allowed, found, in_flight is not None, temporaries(directory)
 
 
+def command(directory, *arguments):
+    result = subprocess.run(["faketime", TODAY, BINARY] + list(arguments), cwd=directory,
+                            capture_output=True, timeout=60)
+    return result.returncode, result.stdout.decode("latin-1")
+
+
+def companions_problem(directory, uids):
+    """What is wrong with the history or the identities after a kill, if
+    anything; uids: each event's UID as last seen, brought up to date."""
+    status, text = command(directory, "--history")
+    if status != 0:
+        return "--history exits %d" % status
+    newest = text.splitlines()[0].split("\t") if text else None
+    if newest and newest[1] == "found on file" and uids:
+        return "the history lost its versions: %r" % text.splitlines()[:3]
+    status, calendar = command(directory, "--export-ics", "-")
+    if status != 0:
+        return "--export-ics exits %d" % status
+    calendar = calendar.replace("\r\n ", "")
+    now = {summary: uid for uid, summary in
+           re.findall(r"UID:(.*?)\r\n.*?SUMMARY:(.*?)\r\n", calendar, re.S)}
+    changed = [event for event in now if event in uids and uids[event] != now[event]]
+    uids.clear()
+    uids.update(now)
+    return "identities changed: %r" % changed[:3] if changed else None
+
+
 def worker(index, kills):
     rng = random.Random(1997 + index)
     directory = tempfile.mkdtemp(prefix="kalendrix-crash-%d-" % index)
@@ -161,6 +194,7 @@ def worker(index, kills):
         f.write(data_file(start))
     records = start
     tally = {"kills": 0, "damaged": [], "mid-command": 0, "temporaries": 0}
+    uids = {}
     try:
         for k in range(kills):
             allowed, found, mid, left = one_cycle(directory, records, rng, dates, k % 2 == 1)
@@ -172,6 +206,10 @@ def worker(index, kills):
                 tally["damaged"].append("worker %d kill %d: file holds %r" % (index, k, found[:200]))
                 break
             records = match[0]
+            problem = companions_problem(directory, uids)
+            if problem:
+                tally["damaged"].append("worker %d kill %d: %s" % (index, k, problem))
+                break
         with Terminal([BINARY], directory, today=TODAY, env={"KALENDRIX_SOUND": "off"}) as t:
             t.start()
             t.wait_for(count_line(len(records)))

@@ -1,7 +1,9 @@
 """A save as the system sees it: the real binary under strace writes its
 start-up update, and the order of its system calls must make the save
 durable and atomic. A dropped fsync shows nowhere else: the bytes are
-right, only a crash at the wrong moment would lose them.
+right, only a crash at the wrong moment would lose them. Then an --add to
+a file with a full history: it adds its change to the history, flushed
+before the data file is renamed in, and flushes three times in all.
 
 Run as: python3 test_save_syscalls.py path/to/kalendrix
 """
@@ -19,9 +21,22 @@ from harness import Terminal  # noqa: E402
 BINARY = os.path.abspath(sys.argv[1])
 # The passed X record makes the start-up update save, whatever today is.
 BEFORE = b'2\r\n"19970220Old billX007"\r\n"20740301Pay rentO000"\r\n'
-CALLS = "openat,write,fsync,fdatasync,link,linkat,rename,renameat,renameat2,close"
+CALLS = ("openat,write,pwrite64,ftruncate,fsync,fdatasync,link,linkat,rename,renameat,"
+         "renameat2,close")
 CALL = re.compile(r"^(?:\d+ +)?(\w+)\((.*)\) += (-?\d+)")
 FD = re.compile(r"^(\d+)<([^>]*)>")
+
+
+def read_trace(trace):
+    with open(trace) as f:
+        lines = f.read().splitlines()
+    os.remove(trace)
+    calls = []
+    for line in lines:
+        m = CALL.match(line)
+        if m:
+            calls.append((m.group(1), m.group(2), int(m.group(3))))
+    return calls
 
 
 def traced_save(directory):
@@ -35,15 +50,41 @@ def traced_save(directory):
         t.wait_for("Reminders on File")
         t.send("q")
         assert t.wait_exit() == 0
-    with open(trace) as f:
-        lines = f.read().splitlines()
-    os.remove(trace)
-    calls = []
-    for line in lines:
-        m = CALL.match(line)
-        if m:
-            calls.append((m.group(1), m.group(2), int(m.group(3))))
-    return calls
+    return read_trace(trace)
+
+
+def traced_add(directory):
+    """The calls of one --add to 300 reminders whose history is full."""
+    with open(os.path.join(directory, "reminder.dat"), "wb") as f:
+        f.write(("300\r\n" + "".join('"2070%02d%02dReminder %dO000"\r\n' %
+                                     (i // 28 % 12 + 1, i % 28 + 1, i) for i in range(300)))
+                .encode())
+    for n in range(25):
+        subprocess.run([BINARY, "--add", "2071-01-%02d" % (n + 1), "Added %d" % n],
+                       cwd=directory, check=True, capture_output=True, timeout=30)
+    trace = os.path.join(directory, "..", os.path.basename(directory) + ".trace")
+    subprocess.run(["strace", "-f", "-y", "-qq", "-e", "trace=" + CALLS, "-o", trace, BINARY,
+                    "--add", "2072-01-01", "Traced"], cwd=directory, check=True,
+                   capture_output=True, timeout=30)
+    return read_trace(trace)
+
+
+def flushes(calls):
+    return [i for i, (name, _, _) in enumerate(calls) if name in ("fsync", "fdatasync")]
+
+
+def history_added_to_and_flushed_first(calls, data):
+    history = data + ".history"
+    written = [i for i, (name, args, _) in enumerate(calls)
+               if name in ("write", "pwrite64") and fd_path(args) == history]
+    at, _ = data_rename(calls, data)
+    synced = [i for i in flushes(calls) if fd_path(calls[i][1]) == history]
+    replaced = [target for _, _, target in renames(calls, data) if target == history]
+    return bool(written) and not replaced and synced and max(written) < synced[0] < at
+
+
+def three_flushes(calls, data):
+    return len(flushes(calls)) <= 3
 
 
 def fd_path(arguments):
@@ -109,19 +150,33 @@ RULES = [
 ]
 
 
+# (what must hold of an --add to a file with a full history, check)
+ADD_RULES = RULES + [
+    ("the history is added to, and flushed before the rename", history_added_to_and_flushed_first),
+    ("at most three flushes", three_flushes),
+]
+
+
+def checked(trace, rules):
+    directory = os.path.realpath(tempfile.mkdtemp(prefix="kalendrix-syscalls-"))
+    data = os.path.join(directory, "reminder.dat")
+    try:
+        calls = trace(directory)
+    finally:
+        shutil.rmtree(directory, ignore_errors=True)
+    failures = [what for what, rule in rules if not rule(calls, data)]
+    for what, _ in rules:
+        print("%s: %s" % (what, "FAILED" if what in failures else "ok"))
+    return failures
+
+
 def main():
     if not shutil.which("strace"):
         print("SKIPPED: no strace (scripts/install-deps installs it)")
         return
-    directory = os.path.realpath(tempfile.mkdtemp(prefix="kalendrix-syscalls-"))
-    data = os.path.join(directory, "reminder.dat")
-    try:
-        calls = traced_save(directory)
-    finally:
-        shutil.rmtree(directory, ignore_errors=True)
-    failures = [what for what, rule in RULES if not rule(calls, data)]
-    for what, _ in RULES:
-        print("%s: %s" % (what, "FAILED" if what in failures else "ok"))
+    failures = checked(traced_save, RULES + [("at most three flushes", three_flushes)])
+    print("--add with a full history:")
+    failures += checked(traced_add, ADD_RULES)
     sys.exit(1 if failures else 0)
 
 
