@@ -11,7 +11,8 @@ that one command.
 
 Without a terminal (standard input and output /dev/null), in one interleaved
 run, each round in a shuffled order: `/bin/true`, `kalendrix --version`,
-every read-only mode of kalendrix (READ_ONLY_MODES), `remind -q` and the
+every read-only mode of kalendrix (READ_ONLY_MODES: CHECK, --due, --list
+and --agenda --days 30), `remind -q` and the
 floor program (bench/check_floor.c, built by the bench build: a static C
 program writing CHECK's text for the same file, byte for byte, which is
 checked; and beside it the same program linked to the shared C library, as
@@ -74,7 +75,10 @@ REMINDER_SETS = [("10", 10, 39), ("1,000, 40 due", 1000, 39), ("1,000, all due",
 START_SET = "1,000, 40 due"
 
 # kalendrix's modes that only read and write their list to standard output.
-READ_ONLY_MODES = [("CHECK", ["CHECK"]), ("--due", ["--due"])]
+READ_ONLY_MODES = [("CHECK", ["CHECK"]), ("--due", ["--due"]), ("--list", ["--list"]),
+                   ("--agenda", ["--agenda", "--days", "30"])]
+# Those that write the due list, which the floor programs write too.
+DUE_LIST_MODES = ("CHECK", "--due")
 
 # System calls of a process blocked on its terminal's input.
 KEY_WAIT_CALLS = {0, 7, 23, 270, 271}  # read, poll, select, pselect6, ppoll (x86-64)
@@ -263,7 +267,7 @@ def report_quiet(table, binaries):
     for who, _ in binaries:
         for mode, _ in READ_ONLY_MODES:
             for set_name, _, _ in REMINDER_SETS:
-                for floor, _ in FLOORS:
+                for floor, _ in FLOORS if mode in DUE_LIST_MODES else []:
                     ratio("%s %s [%s] / %s" % (who, mode, set_name, floor),
                           table[(who, mode, set_name)], table[(floor, "CHECK", set_name)])
             for set_name in ("1,000, 40 due", "1,000, all due"):

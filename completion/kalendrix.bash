@@ -1,5 +1,6 @@
 # bash completion for kalendrix(1): the options, the word CHECK, file names
-# after the options that take a file, and directories after --sync.
+# after the options that take a file, directories after --sync, and the
+# words for a date.
 
 _kalendrix()
 {
@@ -15,7 +16,12 @@ _kalendrix()
             _filedir -d
             return
             ;;
-        --days | --lead | --add)
+        --add | --date)
+            COMPREPLY=($(compgen -W 'today tomorrow monday tuesday wednesday thursday friday
+                saturday sunday' -- "${cur,,}"))
+            return
+            ;;
+        --days | --lead | --edit | --delete | --event)
             return
             ;;
         --type)
@@ -34,8 +40,8 @@ _kalendrix()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-f --file --due --notify --list --agenda --days
-            --json --force --add --type --lead --export-ics --import-ics --sync --undo
-            --redo --history -h --help -V --version' -- "$cur"))
+            --json --force --add --edit --delete --date --event --type --lead --export-ics
+            --import-ics --sync --undo --redo --history -h --help -V --version' -- "$cur"))
         return
     fi
     # The commands for scripts take no word, and check mode's comes once; it
@@ -43,9 +49,9 @@ _kalendrix()
     local i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            --due | --notify | --list | --agenda | --add* | --export-ics* | --import-ics* | \
-                --sync* | --undo | --redo | --history) return ;;
-            -f | --file | --days | --type | --lead)
+            --due | --notify | --list | --agenda | --add* | --edit* | --delete* | \
+                --export-ics* | --import-ics* | --sync* | --undo | --redo | --history) return ;;
+            -f | --file | --days | --type | --lead | --date | --event)
                 [[ ${words[i + 1]-} == = ]] && ((i++))
                 ((i++))
                 ;;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "cli/add.h"
+#include "cli/edit.h"
 #include "store/reminders.h"
 
 namespace cli {
@@ -32,7 +33,16 @@ bool runAgenda(store::Reminders& reminders, std::optional<int> days, bool json);
 // Checks the reminder (BadValue), then under the data file's lock
 // (store::InUse) adds it to the reminders, brought forward as start-up
 // does, sorts them as the add form does and saves once; prints the stored
-// reminder as --list does. TableFull when there is no room.
-void runAdd(store::Reminders& reminders, const AddRequest& request);
+// reminder as --list does (json: as --list --json, with its new uid).
+// TableFull when there is no room.
+void runAdd(store::Reminders& reminders, const AddRequest& request, bool json = false);
+
+// Checks the values (BadValue), then under the lock finds the reminder
+// REMINDER names in the reminders as on file, brought forward (BadValue,
+// naming the candidates, when it names none or several), changes it
+// keeping its identity, sorts and saves once; prints it as --add does.
+void runEdit(store::Reminders& reminders, const EditRequest& request, bool json = false);
+// The same for deleting it; prints the reminder deleted.
+void runDelete(store::Reminders& reminders, const ReminderName& name, bool json = false);
 
 }  // namespace cli

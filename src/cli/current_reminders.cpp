@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dates/record_identity.h"
 #include "dates/recurrence.h"
 #include "platform/platform.h"
 #include "store/data_file.h"
@@ -21,8 +22,16 @@ std::string shownPath(const std::string& name) {
 
 }  // namespace
 
-void loadCurrentReminders(store::Reminders& reminders, store::Identities identities) {
-  store::loadExistingRecords(reminders, identities);
+// Read only: the identities the load gives are never written.
+void loadRecordsAsOnFile(store::Reminders& reminders, bool identities) {
+  if (identities)
+    store::loadExistingRecords(reminders, store::Identities::all, dates::giveIdentities);
+  else
+    store::loadExistingRecords(reminders, store::Identities::none);
+}
+
+void loadCurrentReminders(store::Reminders& reminders, bool identities) {
+  loadRecordsAsOnFile(reminders, identities);
   dates::runStartupUpdate(reminders.table);
 }
 
@@ -33,7 +42,7 @@ void noteMissingDataFile(const std::string& dataFile) {
                                  "file)\n");
 }
 
-void loadCurrentRemindersForScript(store::Reminders& reminders, store::Identities identities) {
+void loadCurrentRemindersForScript(store::Reminders& reminders, bool identities) {
   noteMissingDataFile(reminders.path);
   loadCurrentReminders(reminders, identities);
 }

@@ -16,16 +16,15 @@
 namespace cli {
 
 // A missing data file is an empty table; a damaged or unreadable one
-// throws store::DamagedFile or store::FileFailure. The identities on file
-// come with them only when asked for.
-void loadCurrentReminders(store::Reminders& reminders,
-                          store::Identities identities = store::Identities::none);
+// throws store::DamagedFile or store::FileFailure. With identities, each
+// reminder comes with its own, as the next save keeps it: the one on
+// file, or else the one its record makes (dates/record_identity.h).
+void loadCurrentReminders(store::Reminders& reminders, bool identities = false);
 
 // The same for the commands for scripts and timers, which also name a
 // missing data file in one line on standard error: a timer that finds
 // nothing due then says why in its journal.
-void loadCurrentRemindersForScript(store::Reminders& reminders,
-                                   store::Identities identities = store::Identities::none);
+void loadCurrentRemindersForScript(store::Reminders& reminders, bool identities = false);
 // The same as records alone, for the outputs that need no more (the check
 // list's text, the due list): views of the data file's bytes, in the
 // table's order, of which only those the update brings forward are copies.
@@ -44,5 +43,9 @@ class CurrentRecords {
 
 // Only that line, when the data file is missing.
 void noteMissingDataFile(const std::string& dataFile);
+
+// The file's reminders as they stand, not brought forward, each with its
+// identity as loadCurrentReminders gives it when asked.
+void loadRecordsAsOnFile(store::Reminders& reminders, bool identities);
 
 }  // namespace cli

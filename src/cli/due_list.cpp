@@ -56,7 +56,7 @@ void printDueLines(const std::vector<DueReminder>& due) { writeDueText(whenLines
 // JSON, which names each one's identity, needs the table.
 bool runDueList(store::Reminders& reminders, std::optional<int> days, bool json) {
   if (json) {
-    loadCurrentRemindersForScript(reminders, store::Identities::onFile);
+    loadCurrentRemindersForScript(reminders, true);
     const auto due = dueReminders(reminders.table, days);
     writeDueText(jsonText(due));
     return !due.empty();

@@ -48,9 +48,15 @@ std::vector<ReminderEntry> agendaEntries(std::span<const store::Reminder> remind
                                          dates::DateValue today, int days);
 std::vector<ReminderEntry> agendaEntries(std::span<const std::string> records,
                                          dates::DateValue today, int days);
+std::vector<ReminderEntry> agendaEntries(std::span<const std::string_view> records,
+                                         dates::DateValue today, int days);
 
 // "DATE\tTYPE\tLEAD\tEVENT\n" per entry: the lines of --list.
 std::string listLines(const std::vector<ReminderEntry>& entries);
+// The same line straight from a record, onto the end of text; and the
+// lines of records in the order given, in one text with room for all.
+void appendListLine(std::string& text, std::string_view record);
+std::string listLines(std::span<const std::string_view> records);
 // "DATE\tOCCURS\tEVENT\n" per entry: the lines of --due and --agenda.
 std::string whenLines(const std::vector<ReminderEntry>& entries);
 // One of them onto the end of text, in the room it already has.

@@ -4,8 +4,10 @@
 #include <array>
 #include <string_view>
 
+#include "cli/reminder_fields.h"
 #include "platform/platform.h"
 #include "store/record_table.h"
+#include "text/printable.h"
 
 #ifndef KALENDRIX_VERSION
 #define KALENDRIX_VERSION "unknown"
@@ -34,6 +36,10 @@ enum OptionId {
   addOption,
   typeOption,
   leadOption,
+  editOption,
+  deleteOption,
+  dateOption,
+  eventOption,
   syncOption
 };
 
@@ -45,7 +51,7 @@ struct OptionHelp {
 
 // The one list of options: the parser, the usage text and the checks below
 // all read it.
-constexpr std::array<OptionHelp, 19> optionTable = {{
+constexpr std::array<OptionHelp, 23> optionTable = {{
     {{"file", 'f', true, fileOption},
      "=PATH",
      "the data file (default: $KALENDRIX_FILE, else\nreminder.dat in the current directory)"},
@@ -67,8 +73,8 @@ constexpr std::array<OptionHelp, 19> optionTable = {{
      "own lead days;\nwith --agenda: the days it covers after today"},
     {{"json", 0, false, jsonOption},
      nullptr,
-     "with --due, --list or --agenda: one JSON array of\nobjects (date, days_until, occurs, "
-     "event, type,\nlead_days, uid) instead of the lines"},
+     "with --due, --list, --agenda, --add, --edit or\n--delete: one JSON array of objects "
+     "(date,\ndays_until, occurs, event, type, lead_days, uid)\ninstead of the lines"},
     {{"force", 0, false, forceOption},
      nullptr,
      "with --notify: show it even when shown today; with\n--sync: remove more than half of a "
@@ -76,13 +82,22 @@ constexpr std::array<OptionHelp, 19> optionTable = {{
     {{"add", 0, true, addOption},
      " DATE EVENT",
      "add a reminder on DATE, as the add form does, and\nprint it as --list does"},
+    {{"edit", 0, true, editOption},
+     " REMINDER",
+     "change the reminder REMINDER names (its uid, or\nits date and event) as the edit form "
+     "does, and\nprint it as --list does"},
+    {{"delete", 0, true, deleteOption},
+     " REMINDER",
+     "delete the reminder REMINDER names, and print it\nas --list does"},
+    {{"date", 0, true, dateOption}, "=DATE", "with --edit: the new date"},
+    {{"event", 0, true, eventOption}, "=EVENT", "with --edit: the new event"},
     {{"type", 0, true, typeOption},
      "=T",
-     "with --add: the type, one of O X D W B M Q S A\n(default O; a past date of a repeating "
-     "type comes\nforward to its next occurrence)"},
+     "with --add or --edit: the type, one of O X D W B M\nQ S A (--add: default O; a past "
+     "date of a repeating\ntype comes forward to its next occurrence)"},
     {{"lead", 0, true, leadOption},
      "=N",
-     "with --add: the days of advance notice, 0 to 999\n(default 30)"},
+     "with --add or --edit: the days of advance notice,\n0 to 999 (--add: default 30)"},
     {{"undo", 0, false, undoOption},
      nullptr,
      "put back the data file as it was before the last\n"
@@ -113,10 +128,11 @@ std::array<platform::OptionDefinition, optionTable.size()> definitions() {
   return out;
 }
 
-Options refused(std::string why) {
+// The message quotes the words it refuses, which the terminal would obey.
+Options refused(const std::string& why) {
   Options o;
   o.command = Command::usageError;
-  o.error = std::move(why);
+  o.error = text::shownName(why);
   return o;
 }
 
@@ -136,8 +152,8 @@ std::string joined(const std::vector<std::string>& words) {
 // The output for scripts that an option asks for; one at a time.
 std::string choose(Options& o, Command command) {
   if (o.command != Command::fullScreen && o.command != command)
-    return "--due, --notify, --list, --agenda, --add, --undo, --redo, --history, --export-ics, "
-           "--import-ics and --sync go one at a time";
+    return "--due, --notify, --list, --agenda, --add, --edit, --delete, --undo, --redo, "
+           "--history, --export-ics, --import-ics and --sync go one at a time";
   o.command = command;
   return {};
 }
@@ -146,7 +162,8 @@ bool takesDays(Command c) {
   return c == Command::due || c == Command::notify || c == Command::agenda;
 }
 bool takesJson(Command c) {
-  return c == Command::due || c == Command::list || c == Command::agenda;
+  return c == Command::due || c == Command::list || c == Command::agenda || c == Command::add ||
+         c == Command::edit || c == Command::remove;
 }
 
 const char* optionOf(Command c) {
@@ -181,6 +198,10 @@ std::string take(Options& o, int id, const std::string& value, bool& help, bool&
     case addOption: o.add.date = value; return choose(o, Command::add);
     case typeOption: o.add.type = value; break;
     case leadOption: o.add.leadDays = value; break;
+    case editOption: o.edit.reminder.uidOrDate = value; return choose(o, Command::edit);
+    case deleteOption: o.edit.reminder.uidOrDate = value; return choose(o, Command::remove);
+    case dateOption: o.edit.date = value; break;
+    case eventOption: o.edit.event = value; break;
     case syncOption: o.vdir = value; return choose(o, Command::sync);
     case daysOption:
       o.days = dayCount(value);
@@ -196,7 +217,8 @@ bool isCalendarCommand(Command c) {
   return c == Command::exportIcs || c == Command::importIcs || c == Command::sync;
 }
 bool takesWords(Command c) {
-  return isCalendarCommand(c) || c == Command::add || c == Command::fullScreen;
+  return isCalendarCommand(c) || c == Command::add || c == Command::edit || c == Command::remove ||
+         c == Command::fullScreen;
 }
 
 Options withEvent(Options o, const std::vector<std::string>& words) {
@@ -208,8 +230,26 @@ Options withEvent(Options o, const std::vector<std::string>& words) {
   return o;
 }
 
+// REMINDER is one word, a uid, or two, a date and an event.
+Options withReminder(Options o, const std::vector<std::string>& words) {
+  const char* option = o.command == Command::edit ? "--edit" : "--delete";
+  if (words.size() > 1)
+    return refused("unexpected argument " + quoted(words[1]) + " after " + option +
+                   " DATE EVENT (an event of several words goes in quotes)");
+  if (!words.empty()) o.edit.reminder.event = words.front();
+  if (o.command == Command::edit) {
+    o.edit.type = o.add.type;
+    o.edit.leadDays = o.add.leadDays;
+    if (!o.edit.date && !o.edit.event && !o.edit.type && !o.edit.leadDays)
+      return refused("--edit REMINDER needs --date, --event, --type or --lead");
+  }
+  return o;
+}
+
 Options withWords(Options o, std::vector<std::string> words) {
   if (o.command == Command::add) return withEvent(std::move(o), words);
+  if (o.command == Command::edit || o.command == Command::remove)
+    return withReminder(std::move(o), words);
   if (o.command == Command::exportIcs && o.calendar.empty() && words.size() == 1) {
     o.calendar = words.front();
     words.clear();
@@ -246,9 +286,12 @@ Options parseOptions(int argc, char** argv) {
   else if (o.force && o.command != Command::notify && o.command != Command::sync)
     return refused("--force goes with --notify or --sync");
   else if (o.json && !takesJson(o.command))
-    return refused("--json goes with --due, --list or --agenda");
-  else if ((o.add.type || o.add.leadDays) && o.command != Command::add)
-    return refused(std::string(o.add.type ? "--type" : "--lead") + " goes with --add");
+    return refused("--json goes with --due, --list, --agenda, --add, --edit or --delete");
+  else if ((o.add.type || o.add.leadDays) && o.command != Command::add &&
+           o.command != Command::edit)
+    return refused(std::string(o.add.type ? "--type" : "--lead") + " goes with --add or --edit");
+  else if ((o.edit.date || o.edit.event) && o.command != Command::edit)
+    return refused(std::string(o.edit.date ? "--date" : "--event") + " goes with --edit");
   else if (!takesWords(o.command) && !parsed.words.empty())
     return refused("unexpected argument '" + parsed.words.front() + "' after " +
                    optionOf(o.command));
@@ -282,6 +325,12 @@ std::string usageText() {
       "                       one reminder, as the add form takes it; the EVENT in\n"
       "                       UTF-8, DATE as YYYY-MM-DD, MM/DD/YYYY, today, tomorrow,\n"
       "                       +N (days from today) or a weekday (the next one)\n"
+      "  kalendrix --edit REMINDER [--date D] [--event E] [--type T] [--lead N]\n"
+      "                       the reminder REMINDER names changed, as the edit form\n"
+      "                       takes it; REMINDER is its uid (as --json and --sync's\n"
+      "                       vdir give it) or its date and event\n"
+      "  kalendrix --delete REMINDER\n"
+      "                       the reminder REMINDER names deleted\n"
       "  kalendrix --undo     the data file as it was before the last change you made;\n"
       "                       --redo brings it back, --history lists the versions\n"
       "  kalendrix --export-ics [FILE]\n"
@@ -294,7 +343,7 @@ std::string usageText() {
       "  kalendrix --sync DIR\n"
       "                       two-way sync with the vdir DIR, which vdirsyncer keeps\n"
       "                       in step with a calendar server (CalDAV); where both\n"
-      "                       sides changed a reminder, the vdir's version wins\n"
+      "                       sides changed a reminder, both versions are kept\n"
       "\n"
       "Options:\n";
   for (const auto& o : optionTable) {

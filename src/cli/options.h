@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/add.h"
+#include "cli/edit.h"
 
 namespace cli {
 
@@ -18,6 +19,8 @@ enum class Command {
   list,
   agenda,
   add,
+  edit,
+  remove,  // --delete
   undo,
   redo,
   history,
@@ -37,9 +40,10 @@ struct Options {
   bool force = false;                   // --force
   bool json = false;                    // --json
   AddRequest add;                       // --add DATE EVENT, --type, --lead
-  std::string calendar;                 // --export-ics, --import-ics: the file, "-" or ""
-  std::string vdir;                     // --sync: the directory of calendar items
-  std::string error;                    // for usageError: what was wrong
+  EditRequest edit;      // --edit or --delete REMINDER, --date, --event, --type, --lead
+  std::string calendar;  // --export-ics, --import-ics: the file, "-" or ""
+  std::string vdir;      // --sync: the directory of calendar items
+  std::string error;     // for usageError: what was wrong
 };
 
 Options parseOptions(int argc, char** argv);

@@ -12,12 +12,16 @@ namespace dates {
 std::vector<std::string> occurrencesBetween(std::string_view record, DateValue first,
                                             DateValue last) {
   std::vector<std::string> found;
+  if (!isPeriodic(store::typeCode(record))) {
+    // One date, nothing to bring forward: copied only when it falls here.
+    const DateValue on = effectiveDateValue(record);
+    if (on >= first && on <= last) found.emplace_back(record);
+    return found;
+  }
   std::string r = broughtForward(record, first);
-  const bool recurs = isPeriodic(store::typeCode(r));
   for (DateValue on = effectiveDateValue(r); on >= first && on <= last;
        on = effectiveDateValue(r)) {
     found.push_back(r);
-    if (!recurs) break;
     r = broughtForward(r, on + 1);
   }
   return found;

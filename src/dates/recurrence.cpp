@@ -225,8 +225,8 @@ bool updateInPlace(Records& records, Step step) {
 
 std::string broughtForward(std::string_view record, DateValue day) {
   std::string r(record);
-  const Today today = todayOf(day);
-  if (isPassedPeriodic(r, today)) bringForward(r, today);
+  // The day's texts are made only for a record that moves.
+  if (isPeriodic(store::typeCode(r)) && effectiveDateValue(r) < day) bringForward(r, todayOf(day));
   return r;
 }
 

@@ -85,15 +85,50 @@ class ContentLines {
   int number_ = 0;
 };
 
+// What libical makes an object of in one line: each parameter, and each
+// value of a property it splits into one property per value.
+struct LineValues {
+  std::size_t parameters = 0, values = 0;
+  bool isRdate = false;
+};
+
+std::string_view nameOf(std::string_view head) {
+  return head.substr(0, std::min(head.find_first_of(";:"), head.size()));
+}
+
+bool isNamed(std::string_view name, std::string_view word) {
+  return name.size() == word.size() && startsWithWord(name, word);
+}
+
+LineValues valuesOf(const ContentLine& line) {
+  LineValues v;
+  const std::string_view s = line.whole;
+  std::size_t colon = 0, nameEnd = std::string_view::npos;
+  for (bool quoted = false; colon < s.size() && (quoted || s[colon] != ':'); ++colon) {
+    if (s[colon] == '"') quoted = !quoted;
+    if (s[colon] != ';' || quoted) continue;
+    ++v.parameters;
+    nameEnd = std::min(nameEnd, colon);
+  }
+  // The name as libical reads it, folds undone, when the split ones could be it.
+  const std::size_t length = std::min(nameEnd, colon);
+  if (length < 5 || length > 10) return v;
+  const std::string_view name = nameOf(line.head);
+  v.isRdate = isNamed(name, "RDATE");
+  if (v.isRdate || isNamed(name, "EXDATE") || isNamed(name, "CATEGORIES") ||
+      isNamed(name, "RESOURCES") || isNamed(name, "FREEBUSY"))
+    v.values = 1 + static_cast<std::size_t>(std::count(s.begin() + colon, s.end(), ','));
+  return v;
+}
+
 enum class Word { other, begin, end };
 
 // BEGIN or END, as libical tells them: by the name before any parameter.
 Word wordOf(std::string_view head, std::string& component) {
-  const std::size_t nameEnd = std::min(head.find_first_of(";:"), head.size());
-  const std::string_view name = head.substr(0, nameEnd);
-  const Word word = name.size() == 5 && startsWithWord(name, "BEGIN") ? Word::begin
-                    : name.size() == 3 && startsWithWord(name, "END") ? Word::end
-                                                                      : Word::other;
+  const std::string_view name = nameOf(head);
+  const Word word = isNamed(name, "BEGIN") ? Word::begin
+                    : isNamed(name, "END") ? Word::end
+                                           : Word::other;
   if (word == Word::other) return word;
   const std::size_t colon = std::min(head.find(':'), head.size());
   component.clear();
@@ -124,12 +159,31 @@ class Scan {
     if (open_.size() >= 2 && ++itemLines_ > limits().mostLinesPerItem)
       throw LimitPassed("the component on line " + count(item_.line) + " has more than " +
                         count(limits().mostLinesPerItem) + " lines");
+    if (open_.size() >= 2) countValues(line);
     std::string name;
     switch (wordOf(line.head, name)) {
       case Word::begin: begin(line, std::move(name)); break;
       case Word::end: end(line, name); break;
       case Word::other: break;
     }
+  }
+
+  // Before libical makes each an object: a time zone's extra dates are
+  // changes of its offset too.
+  void countValues(const ContentLine& line) {
+    const LineValues v = valuesOf(line);
+    if (v.parameters > limits().mostParametersPerLine)
+      throw LimitPassed("line " + count(line.number) + " has more than " +
+                        count(limits().mostParametersPerLine) + " parameters");
+    if (v.values > limits().mostValuesPerLine)
+      throw LimitPassed("line " + count(line.number) + " has more than " +
+                        count(limits().mostValuesPerLine) + " values");
+    itemValues_ += v.parameters + v.values;
+    if (itemValues_ > limits().mostValuesPerItem)
+      throw LimitPassed("the component on line " + count(item_.line) + " has more than " +
+                        count(limits().mostValuesPerItem) + " values and parameters");
+    budget_.spendValues(v.parameters + v.values);
+    if (item_.isZone && v.isRdate) budget_.spendZoneChanges(static_cast<long>(v.values));
   }
 
   void begin(const ContentLine& line, std::string name) {
@@ -144,6 +198,7 @@ class Scan {
       item_ = {name == "VTIMEZONE", {}, line.number};
       itemStart_ = offsetOf(line);
       itemLines_ = 1;
+      itemValues_ = 0;
     }
     open_.push_back(std::move(name));
   }
@@ -172,8 +227,83 @@ class Scan {
   CalendarText out_;
   std::vector<std::string> open_;  // the names of the components open, outermost first
   CalendarItem item_;
-  std::size_t itemStart_ = 0, itemLines_ = 0;
+  std::size_t itemStart_ = 0, itemLines_ = 0, itemValues_ = 0;
 };
+
+// Longer physical lines are folded for libical, which looks for a line's
+// end afresh for each 80 octets it takes: one long line would cost the
+// square of its length.
+constexpr std::size_t longestForLibical = 1000;
+
+std::size_t physicalLineEnd(std::string_view text, std::size_t at) {
+  return std::min(text.find('\n', at), text.size() - 1) + 1;
+}
+
+void appendForLibical(std::string& out, std::string_view line) {
+  const std::size_t ends = line.size() - std::min(line.find_last_not_of("\r\n") + 1, line.size());
+  while (line.size() - ends > longestForLibical) {
+    out.append(line.substr(0, longestForLibical)).append("\r\n ");
+    line.remove_prefix(longestForLibical);
+  }
+  out.append(line);
+}
+
+// A content line without its folds and line end.
+std::string unfolded(std::string_view line) {
+  std::string out;
+  for (std::size_t at = 0; at < line.size();) {
+    const std::size_t end = physicalLineEnd(line, at);
+    std::string_view part = line.substr(at, end - at);
+    if (at > 0) part.remove_prefix(1);  // the blank of the fold
+    while (!part.empty() && (part.back() == '\n' || part.back() == '\r')) part.remove_suffix(1);
+    out.append(part);
+    at = end;
+  }
+  return out;
+}
+
+bool isFold(std::string_view text, std::size_t at) {
+  return at < text.size() && (text[at] == ' ' || text[at] == '\t');
+}
+
+// TRIGGER and DURATION, by the name their unfolded start gives; text runs
+// from the start of a content line on. Most lines differ in their first
+// octets; only a name that a fold cuts needs its lines unfolded.
+bool isDurationLine(std::string_view text) {
+  for (const std::string_view word : {std::string_view("TRIGGER"), std::string_view("DURATION")}) {
+    std::size_t i = 0;
+    while (i < word.size() && i < text.size() && upper(text[i]) == word[i]) ++i;
+    if (i == word.size() && i < text.size() && (text[i] == ';' || text[i] == ':')) return true;
+    if (i == 0 || i >= text.size() || (text[i] != '\r' && text[i] != '\n')) continue;
+    std::size_t end = physicalLineEnd(text, 0);
+    while (end < 64 && isFold(text, end)) end = physicalLineEnd(text, end);
+    if (end > physicalLineEnd(text, 0) && isNamed(nameOf(unfolded(text.substr(0, end))), word))
+      return true;
+  }
+  return false;
+}
+
+// libical reads each number of a duration into an int, so that 2^32 days
+// would be none, and reads a long run of digits as 0: a run of more than
+// nine digits is written without its leading zeros, and a number of more
+// than nine becomes 999,999,999, past the 999 days a lead holds in any unit.
+std::string clampedNumbers(std::string_view line) {
+  std::string out;
+  for (std::size_t at = 0; at < line.size();) {
+    const std::size_t digits = std::min(line.find_first_of("0123456789", at), line.size());
+    out.append(line.substr(at, digits - at));
+    const std::size_t end = std::min(line.find_first_not_of("0123456789", digits), line.size());
+    const std::size_t significant = std::min(line.find_first_not_of('0', digits), end);
+    if (end - digits <= 9)
+      out.append(line.substr(digits, end - digits));
+    else
+      out.append(end - significant > 9 ? "999999999"
+                 : significant == end  ? "0"
+                                       : line.substr(significant, end - significant));
+    at = end;
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -185,18 +315,16 @@ CalendarText scanCalendarText(std::string_view text, ImportBudget& budget) {
 }
 
 std::string textForLibical(std::string_view text) {
-  constexpr std::size_t longest = 1000;  // octets of one physical line
   std::string out;
-  out.reserve(text.size() + text.size() / longest * 3 + 1);
+  out.reserve(text.size() + text.size() / longestForLibical * 3 + 1);
   for (std::size_t at = 0; at < text.size();) {
-    const std::size_t next = std::min(text.find('\n', at), text.size() - 1) + 1;
-    std::string_view line = text.substr(at, next - at);
-    const std::size_t ends = line.size() - std::min(line.find_last_not_of("\r\n") + 1, line.size());
-    while (line.size() - ends > longest) {
-      out.append(line.substr(0, longest)).append("\r\n ");
-      line.remove_prefix(longest);
+    std::size_t next = physicalLineEnd(text, at);
+    if (!isFold(text, at) && isDurationLine(text.substr(at))) {
+      while (isFold(text, next)) next = physicalLineEnd(text, next);
+      appendForLibical(out, clampedNumbers(unfolded(text.substr(at, next - at))) + "\r\n");
+    } else {
+      appendForLibical(out, text.substr(at, next - at));
     }
-    out.append(line);
     at = next;
   }
   return out;

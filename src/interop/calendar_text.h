@@ -33,7 +33,8 @@ CalendarText scanCalendarText(std::string_view text, ImportBudget& budget);
 // The text as libical is given it: whole, with every physical line longer
 // than libical reads in one go folded into shorter ones (libical looks for
 // a line's end afresh for each 80 octets it takes, which makes one long
-// line cost the square of its length).
+// line cost the square of its length), and every number of a TRIGGER or
+// DURATION held within what libical reads without wrapping.
 std::string textForLibical(std::string_view text);
 
 }  // namespace interop

@@ -69,25 +69,75 @@ std::string escapedText(std::string_view utf8) {
   return out;
 }
 
+ContentLineReader::ContentLineReader(std::string_view text) : text_(text) {}
+
+bool ContentLineReader::next() {
+  at_ = next_;
+  if (at_ >= text_.size()) return false;
+  const std::size_t first = lineEnd(text_, at_);
+  next_ = first;
+  while (next_ < text_.size() && (text_[next_] == ' ' || text_[next_] == '\t'))
+    next_ = lineEnd(text_, next_);
+  // Only a name that a fold cuts needs the line unfolded.
+  const std::string_view head = text_.substr(at_, first - at_);
+  std::size_t nameEnd = 0;
+  while (nameEnd < head.size() && head[nameEnd] != ';' && head[nameEnd] != ':') ++nameEnd;
+  if (nameEnd < head.size() || next_ == first) {
+    name_ = withoutLineEnd(head.substr(0, nameEnd));
+  } else {
+    foldedName_ = line().name;
+    name_ = foldedName_;
+  }
+  if (named("END")) --depth_;
+  lineDepth_ = depth_;
+  if (named("BEGIN")) ++depth_;
+  return true;
+}
+
+bool ContentLineReader::named(std::string_view upperName) const {
+  if (name_.size() != upperName.size()) return false;
+  for (std::size_t i = 0; i < name_.size(); ++i) {
+    const char c = name_[i];
+    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != upperName[i]) return false;
+  }
+  return true;
+}
+
+ContentLine ContentLineReader::line() const {
+  std::size_t end = lineEnd(text_, at_);
+  std::string unfolded(withoutLineEnd(text_.substr(at_, end - at_)));
+  for (; end < next_; end = lineEnd(text_, end)) {
+    const std::size_t after = lineEnd(text_, end);
+    unfolded += withoutLineEnd(text_.substr(end + 1, after - end - 1));
+  }
+  ContentLine out = parsed(at_, next_ - at_, unfolded);
+  out.depth = lineDepth_;
+  return out;
+}
+
 std::vector<ContentLine> contentLinesOf(std::string_view text) {
   std::vector<ContentLine> lines;
-  int depth = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t next = lineEnd(text, at);
-    std::string unfolded(withoutLineEnd(text.substr(at, next - at)));
-    while (next < text.size() && (text[next] == ' ' || text[next] == '\t')) {
-      const std::size_t after = lineEnd(text, next);
-      unfolded += withoutLineEnd(text.substr(next + 1, after - next - 1));
-      next = after;
-    }
-    ContentLine line = parsed(at, next - at, unfolded);
-    if (line.name == "END") --depth;
-    line.depth = depth;
-    if (line.name == "BEGIN") ++depth;
-    lines.push_back(std::move(line));
-    at = next;
-  }
+  for (ContentLineReader reader(text); reader.next();) lines.push_back(reader.line());
   return lines;
+}
+
+std::optional<std::string> ownValue(std::string_view component, std::string_view name) {
+  for (ContentLineReader reader(component); reader.next();)
+    if (reader.depth() == 1 && reader.named(name)) return reader.line().value;
+  return std::nullopt;
+}
+
+std::string unescapedText(std::string_view value) {
+  std::string out;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\\' && i + 1 < value.size()) {
+      const char c = value[++i];
+      out += c == 'n' || c == 'N' ? '\n' : c;
+    } else {
+      out += value[i];
+    }
+  }
+  return out;
 }
 
 }  // namespace interop

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,33 @@ struct ContentLine {
   int depth = 0;                 // components open around it: 1 for a VCALENDAR's own lines
 };
 
+// The content lines one by one: each line's name and depth, and the line
+// unfolded only when it is asked for.
+class ContentLineReader {
+ public:
+  explicit ContentLineReader(std::string_view text);
+  bool next();                                   // false at the end
+  bool named(std::string_view upperName) const;  // the name, in any case
+  int depth() const { return lineDepth_; }
+  ContentLine line() const;
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0, next_ = 0;
+  int depth_ = 0, lineDepth_ = 0;
+  std::string_view name_;
+  std::string foldedName_;  // a name cut by a fold, unfolded
+};
+
 std::vector<ContentLine> contentLinesOf(std::string_view text);
+
+// The value of the first line of that name (upper case) that belongs to
+// the component itself, whose text begins with its BEGIN line: none of its
+// subcomponents' lines.
+std::optional<std::string> ownValue(std::string_view component, std::string_view name);
+
+// A TEXT value as written, its escapes undone (RFC 5545 3.3.11): unlike
+// libical's reading, blanks at its ends stay.
+std::string unescapedText(std::string_view value);
 
 }  // namespace interop

@@ -91,8 +91,16 @@ std::string_view trimmed(std::string_view s) {
 std::string eventFromSummary(std::string_view utf8) {
   std::string event;
   // Enough for 40 characters after the leading blanks; the rest is cut anyway.
-  for (std::size_t i = 0; i < utf8.size() && trimmed(event).size() <= store::maxEventLength;)
+  std::size_t i = 0, lead = 0;  // the leading blanks so far
+  while (i < utf8.size() && event.size() - lead <= store::maxEventLength) {
+    const std::size_t before = event.size();
     event += storedCharacter(text::nextCodePoint(utf8, i));
+    if (lead == before) lead = std::min(event.find_first_not_of(' ', before), event.size());
+  }
+  // A text that fits stays as it is, blanks at its ends included, so that
+  // an export comes back byte for byte.
+  if (i == utf8.size() && event.size() <= store::maxEventLength && !trimmed(event).empty())
+    return event;
   return store::storedEvent(trimmed(event).substr(0, store::maxEventLength));
 }
 

@@ -11,8 +11,9 @@ namespace interop {
 // UTF-8 to printable code page 437 without the double quote: a character
 // code page 437 has above ASCII is its byte (é 130, ß 225, £ 156, ½ 171),
 // any other becomes a plain-ASCII stand-in where it has one (Á A, Œ OE,
-// “ ', – -), otherwise "?"; a double quote becomes an apostrophe. Then
-// trimmed and cut to 40 characters, as the form stores it; nothing left is
+// “ ', – -), otherwise "?"; a double quote becomes an apostrophe. A text of
+// at most 40 characters stays so, blanks at its ends included; a longer one
+// is trimmed and cut to 40, as the form stores it; nothing but blanks is
 // the form's "* Unspecified Event *". The field editor still takes only
 // ASCII: such bytes come only from a calendar or a hand-made file.
 std::string eventFromSummary(std::string_view utf8);

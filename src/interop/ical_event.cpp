@@ -130,6 +130,35 @@ int leadDaysBefore(long long seconds) {
   return static_cast<int>(std::min(days, 999LL));
 }
 
+// What libical could not read of the event's own properties (its alarms'
+// are read on their own): a property it dropped, "NAME:value", or a
+// parameter; empty when it read them all.
+std::string droppedByLibical(icalcomponent* event) {
+  constexpr std::string_view removed = " property. Removing entire property: ";
+  for (icalproperty* p = ical().icalcomponent_get_first_property(event, ICAL_XLICERROR_PROPERTY); p;
+       p = ical().icalcomponent_get_next_property(event, ICAL_XLICERROR_PROPERTY)) {
+    icalparameter* kind = ical().icalproperty_get_first_parameter(p, ICAL_XLICERRORTYPE_PARAMETER);
+    const icalparameter_xlicerrortype type =
+        kind ? ical().icalparameter_get_xlicerrortype(kind) : ICAL_XLICERRORTYPE_NONE;
+    const char* text = ical().icalproperty_get_value_as_string(p);
+    const std::string_view error = text ? text : "";
+    if (const auto at = error.find(removed);
+        type == ICAL_XLICERRORTYPE_VALUEPARSEERROR && at != std::string_view::npos) {
+      const std::string_view before = error.substr(0, at);
+      const std::string name = printable(before.substr(before.rfind(' ') + 1));
+      return "libical cannot read its " + name + " (" + name + ":" +
+             printable(error.substr(at + removed.size())) + ")";
+    }
+    if (type != ICAL_XLICERRORTYPE_PARAMETERNAMEPARSEERROR &&
+        type != ICAL_XLICERRORTYPE_PARAMETERVALUEPARSEERROR)
+      continue;
+    const std::size_t colon = error.rfind(": ");
+    return "libical cannot read a parameter of it (" +
+           printable(colon == std::string_view::npos ? error : error.substr(colon + 2)) + ")";
+  }
+  return {};
+}
+
 std::string timeOfDay(long seconds) {
   char text[8];
   std::snprintf(text, sizeof text, "%02ld:%02ld", seconds / 3600 % 24, seconds / 60 % 60);
@@ -157,9 +186,9 @@ LeadDays leadDaysOfAlarms(icalcomponent* event) {
   return out;
 }
 
-EventRecord recordOfEvent(icalcomponent* event, dates::DateValue today, ImportBudget& budget) {
-  const char* summary = ical().icalcomponent_get_summary(event);
-  const std::string eventText = eventFromSummary(summary ? summary : "");
+EventRecord recordOfEvent(icalcomponent* event, std::string_view summary, dates::DateValue today,
+                          ImportBudget& budget) {
+  const std::string eventText = eventFromSummary(summary);
   EventRecord out;
   out.name = text::cp437TextToUtf8(eventText);
   auto skip = [&out](std::string_view why) {
@@ -168,11 +197,14 @@ EventRecord recordOfEvent(icalcomponent* event, dates::DateValue today, ImportBu
   };
   if (ical().icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED)
     return skip("it is cancelled");
-  if (!has(event, ICAL_DTSTART_PROPERTY)) return skip("it has no start date");
+  const bool hasStart = has(event, ICAL_DTSTART_PROPERTY);
   const icaltimetype start = ical().icalcomponent_get_dtstart(event);
-  if (ical().icaltime_is_null_time(start)) return skip("its start date cannot be read");
-  const dates::DateValue day = localDateOf(start);
-  out.date = isoDate(day);
+  const bool readable = hasStart && !ical().icaltime_is_null_time(start);
+  const dates::DateValue day = readable ? localDateOf(start) : 0;
+  if (readable) out.date = isoDate(day);
+  if (auto why = droppedByLibical(event); !why.empty()) return skip(why);
+  if (!hasStart) return skip("it has no start date");
+  if (!readable) return skip("its start date cannot be read");
   if (dates::yearOf(day) < firstYear || dates::yearOf(day) > lastYear)
     return skip("its date is outside the years 1901 to 2075");
   if (auto why = exceptionReason(event); !why.empty()) return skip(why);

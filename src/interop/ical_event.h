@@ -4,6 +4,7 @@
 #include <libical/ical.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dates/calendar.h"
@@ -22,9 +23,11 @@ struct EventRecord {
   std::vector<int> alarmLeads;  // as LeadDays::each
 };
 
-// today is the local date against which a one-time event counts as passed;
-// the work on its rule is spent from budget.
-EventRecord recordOfEvent(icalcomponent* event, dates::DateValue today, ImportBudget& budget);
+// summary is the event's SUMMARY as written, its escapes undone (libical
+// trims it); today is the local date against which a one-time event counts
+// as passed; the work on its rule is spent from budget.
+EventRecord recordOfEvent(icalcomponent* event, std::string_view summary, dates::DateValue today,
+                          ImportBudget& budget);
 
 struct LeadDays {
   int days = 0;

@@ -33,6 +33,7 @@ struct IcalLibrary {
   X(icalproperty_get_x_name) \
   X(icalproperty_get_value_as_string) \
   X(icalparameter_get_related) \
+  X(icalparameter_get_xlicerrortype) \
   X(icalrecurrencetype_as_string) \
   X(icalrecurrencetype_day_day_of_week) \
   X(icalrecurrencetype_day_position) \

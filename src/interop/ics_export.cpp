@@ -107,14 +107,15 @@ std::string recurrenceRule(std::string_view record) {
 
 namespace {
 
-// A UID is TEXT: escaped as the summary is, a line end as "\n"; no other
-// control character may stand in a content line.
+// A UID is TEXT: escaped as the summary is, a line end as "\n", a TAB as
+// it is (a content line may hold one); no other control character may
+// stand in a content line.
 std::string escapedUid(std::string_view uid) {
   std::string out;
   for (const char c : escapedText(uid)) {
     if (c == '\n')
       out += "\\n";
-    else if (static_cast<unsigned char>(c) >= 32 && c != 127)
+    else if (c == '\t' || (static_cast<unsigned char>(c) >= 32 && c != 127))
       out += c;
   }
   return out;

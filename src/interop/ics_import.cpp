@@ -4,6 +4,7 @@
 #include <set>
 
 #include "interop/calendar_text.h"
+#include "interop/content_line.h"
 #include "interop/event_text.h"
 #include "interop/ical_event.h"
 #include "interop/ical_library.h"
@@ -87,7 +88,7 @@ class Walk {
       Component c = parsed(item.text);
       if (!c) throw Damaged{item.line};
       const Inside inside(zones.get(), std::move(c));
-      component(inside.get());
+      component(inside.get(), item.text);
     }
   }
 
@@ -121,7 +122,7 @@ class Walk {
   };
 
  private:
-  void component(icalcomponent* c) {
+  void component(icalcomponent* c, std::string_view text) {
     const icalcomponent_kind kind = ical().icalcomponent_isa(c);
     Verdict v;
     if (kind != ICAL_VEVENT_COMPONENT) {
@@ -130,7 +131,8 @@ class Walk {
                              text::cp437TextToUtf8(eventFromSummary(summary ? summary : "")), "",
                              "only events become reminders");
     } else {
-      v.event = recordOfEvent(c, today_, budget_);
+      v.event =
+          recordOfEvent(c, unescapedText(ownValue(text, "SUMMARY").value_or("")), today_, budget_);
       const char* uid = ical().icalcomponent_get_uid(c);
       v.uid = uid ? uid : "";
       v.changesOneDate = ical().icalcomponent_count_properties(c, ICAL_RECURRENCEID_PROPERTY) > 0;

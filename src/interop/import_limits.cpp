@@ -19,6 +19,13 @@ void ImportBudget::spendComponents(std::size_t n) {
                       " components (events, alarms, time zones)");
 }
 
+void ImportBudget::spendValues(std::size_t n) {
+  values_ += n;
+  if (values_ > limits_.mostValues)
+    throw LimitPassed("it holds more than " + count(limits_.mostValues) +
+                      " values and parameters of properties");
+}
+
 void ImportBudget::spendZoneRules(int n) {
   zoneRules_ += n;
   if (zoneRules_ > limits_.mostZoneRules)

@@ -14,9 +14,16 @@ struct ImportLimits {
   int deepestNesting = 10;            // components inside one another
   std::size_t mostComponents = 200'000;
   std::size_t mostLinesPerItem = 10'000;  // content lines of one event, alarms included
-  int mostZoneRules = 1'000;              // STANDARD and DAYLIGHT parts of time zones
-  long mostZoneChanges = 100'000;         // the changes of offset they give up to 2037
-  long mostRuleWork = 10'000'000;         // steps of checking the events' rules
+  // What libical makes an object of: each parameter of a line, and each
+  // value of a property it splits at its commas (RDATE, EXDATE,
+  // CATEGORIES, RESOURCES, FREEBUSY).
+  std::size_t mostParametersPerLine = 100;
+  std::size_t mostValuesPerLine = 2'000;
+  std::size_t mostValuesPerItem = 20'000;  // values and parameters of one event, alarms included
+  std::size_t mostValues = 1'000'000;      // of them all
+  int mostZoneRules = 1'000;               // STANDARD and DAYLIGHT parts of time zones
+  long mostZoneChanges = 100'000;          // the changes of offset they give up to 2037
+  long mostRuleWork = 10'000'000;          // steps of checking the events' rules
 };
 
 // Thrown where a limit is passed; what() says which, in plain words.
@@ -33,13 +40,14 @@ class ImportBudget {
   const ImportLimits& limits() const { return limits_; }
 
   void spendComponents(std::size_t n);
+  void spendValues(std::size_t n);
   void spendZoneRules(int n);
   void spendZoneChanges(long n);
   void spendRuleWork(long steps);
 
  private:
   ImportLimits limits_;
-  std::size_t components_ = 0;
+  std::size_t components_ = 0, values_ = 0;
   int zoneRules_ = 0;
   long zoneChanges_ = 0, ruleWork_ = 0;
 };

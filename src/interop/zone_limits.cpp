@@ -80,7 +80,7 @@ void checkZone(icalcomponent* zone, ImportBudget& budget) {
          p = ical().icalcomponent_get_next_property(part, ICAL_RRULE_PROPERTY))
       budget.spendZoneChanges(years *
                               changesPerYear(ical().icalproperty_get_rrule(p), start.month, name));
-    budget.spendZoneChanges(1 + ical().icalcomponent_count_properties(part, ICAL_RDATE_PROPERTY));
+    budget.spendZoneChanges(1);  // its DTSTART; its RDATE values were counted by the scan
   }
 }
 

@@ -118,7 +118,11 @@ Exit runOnReminders(const cli::Options& options, store::Reminders& reminders) {
     case Command::due: return dueOutcome(cli::runDueList(reminders, options.days, options.json));
     case Command::list: cli::runList(reminders, options.json); return Exit::normal;
     case Command::agenda: return dueOutcome(cli::runAgenda(reminders, options.days, options.json));
-    case Command::add: cli::runAdd(reminders, options.add); return Exit::normal;
+    case Command::add: cli::runAdd(reminders, options.add, options.json); return Exit::normal;
+    case Command::edit: cli::runEdit(reminders, options.edit, options.json); return Exit::normal;
+    case Command::remove:
+      cli::runDelete(reminders, options.edit.reminder, options.json);
+      return Exit::normal;
     case Command::notify: return dueOutcome(cli::runNotify(reminders, options.days, options.force));
     case Command::undo: cli::runUndo(reminders); return Exit::normal;
     case Command::redo: cli::runRedo(reminders); return Exit::normal;

@@ -18,7 +18,7 @@ struct CauseName {
   std::string_view word;   // in the file
   std::string_view words;  // for people
 };
-constexpr std::array<CauseName, 10> causeNames{{
+constexpr std::array<CauseName, 12> causeNames{{
     {SaveCause::created, "created", "created"},
     {SaveCause::startupUpdate, "startup-update", "start-up update"},
     {SaveCause::formAdd, "form-add", "form, add"},
@@ -27,6 +27,8 @@ constexpr std::array<CauseName, 10> causeNames{{
     {SaveCause::importIcs, "import-ics", "--import-ics"},
     {SaveCause::sync, "sync", "--sync"},
     {SaveCause::add, "add", "--add"},
+    {SaveCause::edit, "edit", "--edit"},
+    {SaveCause::remove, "delete", "--delete"},
     {SaveCause::undo, "undo", "--undo"},
     {SaveCause::redo, "redo", "--redo"},
 }};

@@ -24,6 +24,8 @@ enum class SaveCause {
   importIcs,      // --import-ics
   sync,           // --sync
   add,            // --add
+  edit,           // --edit
+  remove,         // --delete
   undo,           // --undo
   redo,           // --redo
 };

@@ -55,6 +55,11 @@ Step stepTo(Reminders& reminders, const CalendarRules& rules, SaveCause cause,
   changeReminders(reminders, rules, options, [&](Changing& c) {
     const std::size_t target = targetOf(c);
     step.change = stepped(c, target);
+    if (target > 0 && c.history[target - 1].origin == Origin::save) {
+      step.cause = c.history[target - 1].cause;
+      step.stepped = c.history[target - 1].lines;
+      step.broughtBack = c.history[target].lines;
+    }
     return restore(c, target, reminders.path);
   });
   step.count = reminders.table.count();

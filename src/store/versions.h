@@ -1,6 +1,7 @@
 // Stepping through the data file's history: --undo, --redo, --history.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "store/change.h"
@@ -11,6 +12,10 @@ namespace store {
 struct Step {
   int count = 0;       // the reminders on file now
   std::string change;  // the change stepped over, in words
+  // That change's version and what made it, and the version brought back,
+  // with their identities; no cause when the step stood for no change.
+  std::optional<SaveCause> cause;
+  VersionLines stepped, broughtBack;
 };
 
 // Each takes the lock (claimDataFileToRestore) and saves through

@@ -6,18 +6,21 @@
 
 #include "dates/calendar.h"
 #include "dates/recurrence.h"
+#include "dates/rules.h"
 #include "interop/calendar_commands.h"
 #include "interop/ics_export.h"
+#include "interop/item_edit.h"
 #include "interop/merge.h"
 #include "platform/platform.h"
+#include "store/change.h"
 #include "store/data_file.h"
 #include "store/errors.h"
 #include "store/identities.h"
 #include "store/sort.h"
 #include "sync/sync_plan.h"
+#include "sync/sync_report.h"
 #include "sync/sync_state.h"
 #include "sync/vdir_items.h"
-#include "text/cp437.h"
 #include "text/printable.h"
 
 namespace syncing {
@@ -37,15 +40,10 @@ std::string resolvedVdir(const std::string& vdir) {
   }
 }
 
-void takeLock(const std::string& dataFile) {
-  if (const std::string refusal = store::claimDataFile(dataFile); !refusal.empty())
-    throw store::InUse(refusal + std::string(unchanged));
-}
-
 // The state this pair's last sync left; none for a first sync, or when it
 // is damaged (then the run compares by UID alone and removes nothing).
 SyncState lastState(const std::string& path, const std::string& dataFile, const std::string& vdir) {
-  SyncState none{dataFile, vdir, {}};
+  SyncState none{dataFile, vdir, {}, {}, {}};
   if (!platform::fileExists(path)) return none;
   std::optional<SyncState> state;
   try {
@@ -71,11 +69,20 @@ std::vector<SyncedItem> broughtForward(std::vector<SyncedItem> items) {
   return items;
 }
 
+// A one-time reminder that start-up keeps, on a day already past.
+bool isPast(const std::string& record) {
+  const char type = store::typeCode(record);
+  return !dates::isPeriodic(type) && type != 'X' && dates::daysUntil(record) < 0;
+}
+
 void bringForward(VdirSide& side) {
   std::vector<std::string> records;
   for (const auto& r : side.reminders) records.push_back(r.record);
   const auto now = interop::broughtForwardEach(records);
-  for (std::size_t i = 0; i < now.size(); ++i) side.reminders[i].record = now[i];
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    side.reminders[i].record = now[i];
+    side.reminders[i].past = !now[i].empty() && isPast(now[i]);
+  }
 }
 
 std::vector<SideReminder> localSide(const store::RecordTable& table) {
@@ -84,43 +91,52 @@ std::vector<SideReminder> localSide(const store::RecordTable& table) {
   return out;
 }
 
-std::string eventOf(const std::string& record) {
-  return text::cp437TextToUtf8(store::storedEvent(store::eventText(record)));
-}
-
 class Sync {
  public:
   Sync(store::Reminders& reminders, const std::string& vdir, bool force)
-      : reminders_(reminders), vdir_(vdir), force_(force) {}
+      : reminders_(reminders), vdir_(vdir), force_(force), report_(vdir, reminders.path) {}
 
+  // The data file is saved before any file of the vdir is written, so that
+  // every identity a file of the vdir names is kept here first. Were the
+  // run stopped between the two the other way round, a file would name an
+  // identity this side never kept: the next sync would find it new there,
+  // beside the copy this side makes under another one (the reminder a
+  // conflict keeps, or one of an old data file given its identity now),
+  // and hold it twice.
   SyncOutcome run() {
-    const std::string vdirPath = resolvedVdir(vdir_);
-    takeLock(reminders_.path);
-    loadReminders();
-    const std::string dataPath = platform::absoluteName(reminders_.path);
-    statePath_ = fileStep([&] { return syncStatePath(dataPath, vdirPath); }, "its state");
-    last_ = lastState(statePath_, dataPath, vdirPath);
-    platform::removeStaleTemporaryFilesIn(vdir_);
-    read_ = fileStep([&] { return readVdir(vdir_, last_.items, today_); }, "the directory");
-    bringForward(read_.side);
-    plan_ = planSync(localSide(reminders_.table), broughtForward(last_.items), read_.side);
-    refuseWhatIsTooMuch();
+    vdirPath_ = resolvedVdir(vdir_);
+    const bool existed = platform::fileExists(reminders_.path);
+    const store::ChangeOptions options{.cause = store::SaveCause::sync, .refused = unchanged};
+    if (store::changeReminders(reminders_, dates::calendarRules, options,
+                               [&](store::Changing& c) { return change(c); }) &&
+        !existed)
+      report_.madeDataFile();
     writeVdir();
-    saveDataFile();
-    saveState(dataPath, vdirPath);
-    report();
-    if (read_.pastLimits) return SyncOutcome::itemPastLimits;
-    return skipped() == 0 ? SyncOutcome::inStep : SyncOutcome::itemsLeftAlone;
+    saveState();
+    return report();
   }
 
  private:
-  // Identities that were never written are given now and saved with the
-  // run, since the vdir and the state will name them.
-  void loadReminders() {
-    store::loadExistingRecords(reminders_, store::Identities::onFile);
-    for (const auto& r : reminders_.table) newIdentities_ = newIdentities_ || r.uid.empty();
-    store::completeIdentities(reminders_.table);
-    broughtForwardHere_ = dates::runStartupUpdate(reminders_.table);
+  // Under the lock, the table loaded and brought forward: the plan, and
+  // its steps here. Identities the load gave are kept, since the vdir and
+  // the state will name them; a plan of nothing to do here saves nothing,
+  // whatever the update did in memory.
+  store::Made change(store::Changing& c) {
+    dataPath_ = platform::absoluteName(reminders_.path);
+    statePath_ = fileStep([&] { return syncStatePath(dataPath_, vdirPath_); }, "its state");
+    platform::removeStaleTemporaryFiles(statePath_);
+    last_ = lastState(statePath_, dataPath_, vdirPath_);
+    platform::removeStaleTemporaryFilesIn(vdir_);
+    read_ = fileStep([&] { return readVdir(vdir_, last_); }, "the directory");
+    bringForward(read_.side);
+    holdUnwritableUids(c.table);
+    plan_ = planSync(localSide(c.table), broughtForward(last_.items), read_.side,
+                     c.table.capacity(), store::freshUid);
+    refuseWhatIsTooMuch(c.table);
+    if (plan_.local.empty())
+      return c.newIdentities ? store::Made::noChangeButIdentities : store::Made::noSave;
+    for (const auto& step : plan_.local) apply(c.table, step);
+    return store::Made::change;
   }
 
   template <class F>
@@ -133,20 +149,46 @@ class Sync {
     }
   }
 
-  void refuseWhatIsTooMuch() {
-    const store::RecordTable& table = reminders_.table;
+  // A reminder whose UID no file can hold as it is stays here unsynced,
+  // rather than reach the vdir as another UID.
+  void holdUnwritableUids(const store::RecordTable& table) {
+    for (const auto& r : table)
+      if (!isWritableUid(r.uid)) {
+        read_.side.heldUids.insert(r.uid);
+        report_.unwritable(r.record);
+      }
+  }
+
+  void refuseWhatIsTooMuch(const store::RecordTable& table) {
     const int after = table.count() + plan_.intoFile.added - plan_.intoFile.removed;
     if (after > table.capacity())
       throw SyncRefused("kalendrix: the sync would make " + std::to_string(after) +
                         " reminders, more than " + std::to_string(table.capacity()) +
                         std::string(unchanged));
     if (force_) return;
-    const std::string why =
+    const auto tooMany =
         tooManyRemovals(plan_, table.count(), static_cast<int>(read_.side.reminders.size()));
-    if (!why.empty())
-      throw SyncRefused("kalendrix: the sync with " + shown(vdir_) + " stopped: " + why +
-                        " (an emptied or wrong directory?)" + std::string(unchanged) +
-                        "; --force makes it so");
+    if (!tooMany) return;
+    const std::string file = shown(reminders_.path), vdir = shown(vdir_);
+    const std::string removed =
+        std::to_string(tooMany->removed) + " of the " + std::to_string(tooMany->of) + " reminders ";
+    throw SyncRefused(
+        "kalendrix: the sync with " + vdir + " stopped: it would delete " + removed +
+        (tooMany->here
+             ? "of " + file + ", which are gone from " + vdir + " (an emptied or wrong directory?)"
+             : "in " + vdir + ", which are gone from " + file + " (an emptied file?)") +
+        std::string(unchanged) + "; --force makes it so");
+  }
+
+  static void apply(store::RecordTable& table, const LocalStep& step) {
+    if (step.change == Change::add) return table.add(store::Reminder{step.record, step.uid});
+    const std::string& uid = step.formerUid.empty() ? step.uid : step.formerUid;
+    for (int i = 0; i < table.count(); ++i) {
+      if (table[i].uid != uid) continue;
+      if (step.change == Change::remove) return table.removeAt(i);
+      table[i] = store::Reminder{step.record, step.uid};
+      return;
+    }
   }
 
   std::string itemText(const std::string& uid, const std::string& record) const {
@@ -174,11 +216,33 @@ class Sync {
       if (!platform::removeFileIn(vdir_, step.href, step.expected)) changedMeanwhile(step);
       return;
     }
-    if (auto stamp = platform::replaceFileIn(vdir_, step.href, itemText(step.uid, step.record),
-                                             step.expected))
+    const std::string text = replacement(step);
+    if (text.empty()) {  // the item says it already
+      notDone(step);
+      return written(step, step.href, step.expected);
+    }
+    if (auto stamp = platform::replaceFileIn(vdir_, step.href, text, step.expected))
       written(step, step.href, *stamp);
     else
       changedMeanwhile(step);
+  }
+
+  // The item's own text with only what changed changed, so that what
+  // another calendar keeps in it (a time of day, a description, a place,
+  // its other alarms) stays on every device; the reminder's own export
+  // where the item is none that can be changed so. Empty when the item
+  // needs no change. A version written since the plan read it is refused
+  // by the replace, which looks at the file itself.
+  std::string replacement(const VdirStep& step) const {
+    platform::FileVersion item;
+    try {
+      item = platform::readFileIn(vdir_, step.href, interop::largestCalendar);
+    } catch (const platform::FileError&) {
+      return itemText(step.uid, step.record);  // the replace says what became of it
+    }
+    const auto edited = interop::editedItem(item.bytes, step.record, today_);
+    if (!edited) return itemText(step.uid, step.record);
+    return *edited == item.bytes ? std::string() : *edited;
   }
 
   void create(const VdirStep& step) {
@@ -187,8 +251,7 @@ class Sync {
          {step.href.empty() ? itemFileName(step.uid) : step.href, otherItemFileName(step.uid)})
       if (auto stamp = platform::createFileIn(vdir_, name, text))
         return written(step, name, *stamp);
-    leftAlone_.push_back(shown(itemFileName(step.uid)) + ": the file names for \"" +
-                         eventOf(step.record) + "\" are taken");
+    report_.namesTaken(itemFileName(step.uid), step.record);
     notDone(step);
   }
 
@@ -206,41 +269,24 @@ class Sync {
 
   // The last sync's knowledge of it stays, so the next one sees both changes.
   void changedMeanwhile(const VdirStep& step) {
-    leftAlone_.push_back(shown(step.href) + ": it changed while the sync ran");
+    report_.changedMeanwhile(step.href);
     notDone(step);
     for (const auto& s : last_.items)
       if (s.uid == step.uid) plan_.state.push_back(s);
   }
 
-  void saveDataFile() {
-    if (plan_.local.empty() && !broughtForwardHere_ && !newIdentities_) return;
-    store::RecordTable& table = reminders_.table;
-    for (const auto& step : plan_.local) apply(table, step);
-    dates::runStartupUpdate(table);  // the date order, and what has passed
-    store::sortByDate(table);
-    store::saveRecords(reminders_, store::SaveCause::sync);
-  }
-
-  static void apply(store::RecordTable& table, const LocalStep& step) {
-    if (step.change == Change::add) return table.add(store::Reminder{step.record, step.uid});
-    const std::string& uid = step.formerUid.empty() ? step.uid : step.formerUid;
-    for (int i = 0; i < table.count(); ++i) {
-      if (table[i].uid != uid) continue;
-      if (step.change == Change::remove) return table.removeAt(i);
-      table[i] = store::Reminder{step.record, step.uid};
+  // In UID order, so that the same state is the same text; not written
+  // when it says what the last one said, but for the days its records
+  // were brought forward by.
+  void saveState() {
+    SyncState now{dataPath_, vdirPath_, plan_.state, plan_.past, report_.leftAlone(read_, plan_)};
+    SyncState before = last_;
+    before.items = broughtForward(before.items);
+    if (formatSyncState(sorted(now)) == formatSyncState(sorted(before)) &&
+        platform::fileExists(statePath_))
       return;
-    }
-  }
-
-  // In UID order, so that the same state is the same text.
-  void saveState(const std::string& dataPath, const std::string& vdirPath) {
-    const auto byUid = [](const SyncedItem& a, const SyncedItem& b) { return a.uid < b.uid; };
-    std::sort(plan_.state.begin(), plan_.state.end(), byUid);
-    std::sort(last_.items.begin(), last_.items.end(), byUid);
-    const std::string text = formatSyncState({dataPath, vdirPath, plan_.state});
-    if (text == formatSyncState(last_) && platform::fileExists(statePath_)) return;
     try {
-      platform::replaceWholeFile(statePath_, text);
+      platform::replaceWholeFile(statePath_, formatSyncState(sorted(now)));
     } catch (const platform::FileError& e) {
       throw store::FileFailure("kalendrix: cannot write the state of the sync, " +
                                shown(statePath_) + ": " + shown(e.what()) +
@@ -248,49 +294,26 @@ class Sync {
     }
   }
 
-  std::size_t skipped() const {
-    return read_.leftAlone.size() + leftAlone_.size() + plan_.duplicates.size();
+  static SyncState sorted(SyncState state) {
+    const auto byUid = [](const SyncedItem& a, const SyncedItem& b) { return a.uid < b.uid; };
+    std::sort(state.items.begin(), state.items.end(), byUid);
+    std::sort(state.past.begin(), state.past.end(), byUid);
+    std::sort(state.leftAlone.begin(), state.leftAlone.end(),
+              [](const LeftAlone& a, const LeftAlone& b) { return a.href < b.href; });
+    return state;
   }
 
-  void report() {
-    std::string lines;
-    const std::string in = "kalendrix: left alone " + shown(vdir_) + "/";
-    for (const auto& l : read_.leftAlone) lines += in + l + "\n";
-    for (const auto& d : plan_.duplicates) lines += in + shown(d) + ": another file has its UID\n";
-    for (const auto& l : leftAlone_) lines += in + l + "\n";
-    for (const auto& uid : plan_.changedOnBoth)
-      for (const auto& s : plan_.state)
-        if (s.uid == uid)
-          lines += "kalendrix: \"" + eventOf(s.record) +
-                   "\" was changed on both sides; the version in " + shown(vdir_) +
-                   " is kept, and --undo brings back the one it replaced\n";
-    platform::writeStandardError(lines);
-    try {
-      platform::writeStandardOutput(summary());
-    } catch (const platform::FileError&) {
-    }  // both sides are in step: the summary is only news
-  }
-
-  std::string summary() const {
-    const auto counts = [](const SideCounts& c) {
-      return std::to_string(c.added) + " added, " + std::to_string(c.changed) + " changed, " +
-             std::to_string(c.removed) + " deleted";
-    };
-    return "kalendrix: synced " + shown(reminders_.path) + " with " + shown(vdir_) + ": " +
-           shown(reminders_.path) + " " + counts(plan_.intoFile) + "; " + shown(vdir_) + " " +
-           counts(plan_.intoVdir) + "; " + std::to_string(skipped()) + " skipped\n";
-  }
+  SyncOutcome report() { return report_.finish(read_, plan_, last_); }
 
   store::Reminders& reminders_;
   const std::string& vdir_;
   bool force_;
+  SyncReport report_;
   std::string today_ = dates::todayAsStoredDate();
-  bool broughtForwardHere_ = false, newIdentities_ = false;
-  std::string statePath_;
+  std::string vdirPath_, dataPath_, statePath_;
   SyncState last_;
   VdirRead read_;
   SyncPlan plan_;
-  std::vector<std::string> leftAlone_;  // found while writing
 };
 
 }  // namespace

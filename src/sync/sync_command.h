@@ -17,19 +17,19 @@ struct SyncRefused : std::runtime_error {
 };
 
 enum class SyncOutcome {
-  inStep,          // every difference applied
-  itemsLeftAlone,  // some items of the vdir were left alone, the rest is in step
+  inStep,          // every difference applied; items left alone were told of before
+  itemsLeftAlone,  // items of the vdir left alone were told of now; the rest is in step
   itemPastLimits,  // one of those passed an import's limits
 };
 
-// Under the data file's lock: the vdir's files first, each by a temporary
-// file renamed into place and only over the version read, then the data
-// file in one atomic save, then the state. A run ended at any moment
-// leaves what the next one finishes, nothing lost and nothing doubled.
-// Reports each item left alone, and each reminder changed on both sides,
-// on standard error, and one summary line on standard output. Throws the
-// store's errors, and SyncRefused, before it changes anything; with force
-// it removes what the guard would refuse.
+// Under the data file's lock: the data file in one atomic save, then the
+// vdir's files, each by a temporary file put in place only over the
+// version read, then the state. A run ended at any moment leaves what the
+// next one finishes, nothing lost and nothing doubled. Tells of each item
+// left alone once (the state remembers it), and of each reminder changed
+// on both sides, on standard error, and sums up in one line on standard
+// output. Throws the store's errors, and SyncRefused, before it changes
+// anything; with force it removes what the guard would refuse.
 SyncOutcome runSync(store::Reminders& reminders, const std::string& vdir, bool force);
 
 }  // namespace syncing

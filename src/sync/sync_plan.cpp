@@ -6,14 +6,135 @@ namespace syncing {
 
 namespace {
 
-// What became of a reminder on one side since the last sync.
-enum class Was { absent, added, same, changed, removed };
+// What the last sync left for a UID.
+enum class Last {
+  none,    // nothing: the first sync, a lost state, or a UID new since
+  known,   // both sides held this record
+  passed,  // an X reminder whose day has passed since, which start-up removes here
+};
+// What this side holds for it now.
+enum class Here {
+  none,   // no reminder
+  same,   // the record the last sync left
+  other,  // another record, or one the last sync never saw
+};
+// What the vdir holds for it now.
+enum class There {
+  none,    // no file
+  same,    // the record the last sync left
+  other,   // another record, or one the last sync never saw
+  passed,  // an X item whose day has passed: its reminder is gone here at start-up
+  past,    // a one-time item whose day is past, new to this side: history it never had
+  held,    // a file left alone (no reminder, unreadable, another file has the UID)
+};
 
-Was was(const SideReminder* now, const SyncedItem* last) {
-  const bool there = now && !now->record.empty();
-  if (!last) return there ? Was::added : Was::absent;
-  if (!there) return Was::removed;
-  return now->record == last->record ? Was::same : Was::changed;
+enum class Act {
+  nothing,       // no step, and nothing for the state
+  keep,          // no step; what the last sync knew stays as it was
+  inStep,        // both hold the same: noted in the state
+  addHere,       // the vdir's reminder into the data file
+  replaceHere,   // the vdir's version over this side's
+  removeHere,    // gone there, so gone here
+  addThere,      // this side's reminder into the vdir
+  replaceThere,  // this side's version over the vdir's
+  removeThere,   // gone here, so gone there
+  tidyThere,     // the passed item's file goes; no one's change
+  tidyBoth,      // passed there: the reminder goes here too; no one's change
+  both,          // each side holds its own version: one when alike, a conflict when not
+  history,       // not taken in; noted, so that it is told of once
+};
+
+constexpr int hereStates = 3, thereStates = 6;
+using Row = Act[thereStates];
+
+// The decision, by what the last sync left, what this side holds and what
+// the vdir holds (columns: none, same, other, passed, past, held). A change
+// wins over a removal, so that nothing is lost; a change on both sides
+// keeps both versions; a file left alone is never written.
+constexpr Row lastNone[hereStates] = {
+    // Here none:
+    {
+        Act::nothing,    // there none: cannot be, the UID comes from one side
+        Act::nothing,    // there same: cannot be without a last sync
+        Act::addHere,    // there other: new there, so new here
+        Act::tidyThere,  // there passed: an X item that has passed goes, unless a reminder keeps it
+        Act::history,    // there past: a one-time day already past is not taken in
+        Act::keep,       // there held: left alone, and nothing known to keep
+    },
+    // Here same: cannot be without a last sync.
+    {Act::nothing, Act::nothing, Act::nothing, Act::nothing, Act::nothing, Act::nothing},
+    // Here other (new here, or the state lost):
+    {
+        Act::addThere,      // there none: new here, so new there
+        Act::nothing,       // there same: cannot be without a last sync
+        Act::both,          // there other: one reminder when alike, both when not
+        Act::replaceThere,  // there passed: the reminder here is alive, over the passed item
+        Act::nothing,       // there past: cannot be, a UID held here is no history
+        Act::keep,          // there held: the reminder stays here, and no file takes its UID
+    },
+};
+constexpr Row lastKnown[hereStates] = {
+    // Here none (deleted here):
+    {
+        Act::nothing,      // there none: deleted on both sides
+        Act::removeThere,  // there same: deleted here, so there
+        Act::addHere,      // there other: changed there, and the change wins
+        Act::tidyThere,    // there passed: changed there into a day passed; its file goes
+        Act::nothing,      // there past: cannot be, a UID the last sync knew is no history
+        Act::keep,         // there held: left alone until it is a reminder again
+    },
+    // Here same:
+    {
+        Act::removeHere,   // there none: deleted there, so here
+        Act::inStep,       // there same: nothing changed
+        Act::replaceHere,  // there other: changed there, so here
+        Act::tidyBoth,     // there passed: changed there into a day passed; gone on both sides
+        Act::nothing,      // there past: cannot be, a UID the last sync knew is no history
+        Act::keep,         // there held: the reminder stays as it is, the file as it is
+    },
+    // Here other (changed here):
+    {
+        Act::addThere,      // there none: deleted there, and the change wins
+        Act::replaceThere,  // there same: changed here, so there
+        Act::both,          // there other: changed on both sides
+        Act::replaceThere,  // there passed: the change here is alive, over the passed item
+        Act::nothing,       // there past: cannot be, a UID the last sync knew is no history
+        Act::keep,          // there held: the change waits until the file is a reminder again
+    },
+};
+constexpr Row lastPassed[hereStates] = {
+    // Here none (start-up removed it):
+    {
+        Act::nothing,    // there none: gone from both sides
+        Act::tidyThere,  // there same: the record passed there too; its file goes
+        Act::addHere,    // there other: changed there into a day to come, and the change wins
+        Act::tidyThere,  // there passed: its file goes as the reminder went
+        Act::nothing,    // there past: cannot be, a UID the last sync knew is no history
+        Act::keep,       // there held: left alone
+    },
+    // Here same (the passed record, which start-up had not removed):
+    {
+        Act::removeHere,   // there none: deleted there, so here
+        Act::tidyBoth,     // there same: passed on both sides; it goes from both
+        Act::replaceHere,  // there other: changed there into a day to come
+        Act::tidyBoth,     // there passed: passed on both sides; it goes from both
+        Act::nothing,      // there past: cannot be, a UID the last sync knew is no history
+        Act::keep,         // there held: left alone
+    },
+    // Here other (changed here to a day to come):
+    {
+        Act::addThere,      // there none: deleted there, and the change wins
+        Act::replaceThere,  // there same: the passed record there, and the change here wins
+        Act::both,          // there other: changed on both sides
+        Act::replaceThere,  // there passed: the change here is alive, over the passed item
+        Act::nothing,       // there past: cannot be, a UID the last sync knew is no history
+        Act::keep,          // there held: the change waits
+    },
+};
+
+Act decision(Last last, Here here, There there) {
+  const Row* table = last == Last::none ? lastNone : last == Last::known ? lastKnown : lastPassed;
+  return table[static_cast<int>(here)][static_cast<int>(there)];
 }
 
 template <class T>
@@ -25,8 +146,11 @@ const T* find(const std::map<std::string, const T*>& m, const std::string& uid) 
 class Planner {
  public:
   Planner(const std::vector<SideReminder>& local, const std::vector<SyncedItem>& last,
-          const VdirSide& vdir)
-      : vdirSide_(vdir) {
+          const VdirSide& vdir, int capacity, const std::function<std::string()>& newUid)
+      : vdirSide_(vdir),
+        count_(static_cast<int>(local.size())),
+        capacity_(capacity),
+        newUid_(newUid) {
     for (const auto& l : local) local_.emplace(l.uid, &l);
     for (const auto& s : last) last_.emplace(s.uid, &s);
     indexVdir();
@@ -40,27 +164,29 @@ class Planner {
     for (const auto& [uid, _] : vdir_) uids.insert(uid);
     for (const auto& uid : uids)
       if (!paired_.count(uid)) decide(uid);
+    keepBoth();
     return std::move(plan_);
   }
 
  private:
   // One file per UID: the one the last sync knew, else the first by name;
-  // any other is left alone.
+  // any other is left alone, and all of them where a file left alone has
+  // the UID too.
   void indexVdir() {
     std::map<std::string, std::vector<const SideReminder*>> byUid;
     for (const auto& v : vdirSide_.reminders) byUid[v.uid].push_back(&v);
     for (auto& [uid, files] : byUid) {
       const SyncedItem* s = find(last_, uid);
-      const SideReminder* chosen = files.front();
+      const SideReminder* chosen = vdirSide_.heldUids.count(uid) ? nullptr : files.front();
       for (const auto* f : files)
-        if (s ? f->href == s->href : f->href < chosen->href) chosen = f;
-      vdir_.emplace(uid, chosen);
+        if (chosen && (s ? f->href == s->href : f->href < chosen->href)) chosen = f;
+      if (chosen) vdir_.emplace(uid, chosen);
       for (const auto* f : files)
         if (f != chosen) plan_.duplicates.push_back(f->href);
     }
   }
 
-  bool isNewHere(const std::string& uid) const {
+  bool newHere(const std::string& uid) const {
     return !last_.count(uid) && !vdir_.count(uid) && !vdirSide_.heldUids.count(uid);
   }
 
@@ -71,7 +197,7 @@ class Planner {
       if (!last_.count(uid) && !local_.count(uid) && !v->record.empty())
         newThere[v->record].push_back(v);
     for (const auto& [uid, l] : local_) {
-      if (!isNewHere(uid)) continue;
+      if (!newHere(uid)) continue;
       auto it = newThere.find(l->record);
       if (it == newThere.end() || it->second.empty()) continue;
       const SideReminder* v = it->second.back();
@@ -83,60 +209,64 @@ class Planner {
     }
   }
 
-  bool held(const std::string& uid, const SideReminder* v, const SyncedItem* s) const {
-    return !v && (vdirSide_.heldUids.count(uid) || (s && vdirSide_.held.count(s->href)));
+  Last lastOf(const SyncedItem* s) const {
+    return !s ? Last::none : s->passed ? Last::passed : Last::known;
+  }
+  Here hereOf(const SideReminder* l, const SyncedItem* s) const {
+    if (!l) return Here::none;
+    return s && l->record == s->record ? Here::same : Here::other;
+  }
+  There thereOf(const std::string& uid, const SideReminder* l, const SideReminder* v,
+                const SyncedItem* s) const {
+    if (vdirSide_.heldUids.count(uid)) return There::held;
+    if (!v) return s && vdirSide_.held.count(s->href) ? There::held : There::none;
+    if (v->record.empty()) return There::passed;
+    if (v->past && !s && !l) return There::past;
+    return s && v->record == s->record ? There::same : There::other;
   }
 
   void decide(const std::string& uid) {
     const SideReminder* l = find(local_, uid);
     const SyncedItem* s = find(last_, uid);
     const SideReminder* v = find(vdir_, uid);
-    if (held(uid, v, s)) {
-      if (s) plan_.state.push_back(*s);
-      return;
+    switch (decision(lastOf(s), hereOf(l, s), thereOf(uid, l, v, s))) {
+      case Act::nothing: return;
+      case Act::keep:
+        if (s) plan_.state.push_back(*s);
+        return;
+      case Act::inStep: return inStep(*v, l->record);
+      case Act::addHere: return addLocal(*v);
+      case Act::replaceHere: return replaceLocal(*v);
+      case Act::removeHere: return removeLocal(uid, false);
+      case Act::addThere: return addVdir(*l, s ? s->href : std::string());
+      case Act::replaceThere: return replaceVdir(*l, *v);
+      case Act::removeThere: return removeVdir(*v, s && s->passed);
+      case Act::tidyThere: return removeVdir(*v, true);
+      case Act::tidyBoth: removeLocal(uid, true); return removeVdir(*v, true);
+      case Act::both: return bothHave(*l, *v);
+      case Act::history: plan_.past.push_back({v->uid, v->href, v->stamp, v->record}); return;
     }
-    const bool passedFile = v && v->record.empty();
-    if (s)
-      decideKnown(*s, l, v);
-    else
-      decideNew(l, v);
-    if (passedFile && !(l && (!s || l->record != s->record))) tidy(*v);
   }
 
-  void decideNew(const SideReminder* l, const SideReminder* v) {
-    const Was here = was(l, nullptr), there = was(v, nullptr);
-    if (here == Was::added && there == Was::added) return bothHave(*l, *v);
-    if (there == Was::added) return addLocal(*v);
-    if (here != Was::added) return;
-    if (v) return replaceVdir(*l, *v);  // over a passed item of the same UID
-    addVdir(*l, {});
-  }
-
-  void decideKnown(const SyncedItem& s, const SideReminder* l, const SideReminder* v) {
-    const Was here = was(l, &s), there = was(v, &s);
-    if (here == Was::removed) {
-      if (there == Was::same) return removeVdir(*v, s.passed);
-      if (there == Was::changed) return addLocal(*v);
-      return;
-    }
-    if (here == Was::same) {
-      if (there == Was::same) return inStep(*v, l->record);
-      if (there == Was::changed) return replaceLocal(*v);
-      return removeLocal(s.uid, v != nullptr);
-    }
-    // Changed here.
-    if (there == Was::same) return replaceVdir(*l, *v);
-    if (there == Was::changed) return bothHave(*l, *v);
-    if (v) return replaceVdir(*l, *v);  // over the passed version
-    addVdir(*l, s.href);
-  }
-
-  // Added or changed on both sides: one reminder when they agree, else the
-  // vdir's version.
+  // One reminder when they agree; otherwise the vdir's version takes the
+  // UID here, and this side's is given its own once every other step is
+  // counted, while the table has room for it.
   void bothHave(const SideReminder& l, const SideReminder& v) {
     if (l.record == v.record) return inStep(v, l.record);
-    plan_.changedOnBoth.push_back(v.uid);
+    plan_.conflicts.push_back({v.uid, v.record, l.record, {}});
     replaceLocal(v);
+  }
+
+  void keepBoth() {
+    int room = capacity_ - (count_ + plan_.intoFile.added - plan_.intoFile.removed);
+    for (auto& c : plan_.conflicts) {
+      if (room-- <= 0) continue;
+      c.copyUid = newUid_();
+      plan_.local.push_back({Change::add, c.copyUid, c.here, {}});
+      ++plan_.intoFile.added;
+      plan_.vdir.push_back({Change::add, c.copyUid, c.here, {}, {}});
+      ++plan_.intoVdir.added;
+    }
   }
 
   void inStep(const SideReminder& v, const std::string& record) {
@@ -170,44 +300,36 @@ class Planner {
     plan_.vdir.push_back({Change::remove, v.uid, {}, v.href, v.stamp, passed});
     ++plan_.intoVdir.removed;
   }
-  // A passed reminder's file goes where no change keeps it.
-  void tidy(const SideReminder& v) { removeVdir(v, true); }
 
   const VdirSide& vdirSide_;
+  int count_, capacity_;
+  const std::function<std::string()>& newUid_;
   std::map<std::string, const SideReminder*> local_, vdir_;
   std::map<std::string, const SyncedItem*> last_;
   std::set<std::string> paired_;
   SyncPlan plan_;
 };
 
-int countedRemovals(const std::vector<LocalStep>& steps) {
+template <class Step>
+int countedRemovals(const std::vector<Step>& steps) {
   int n = 0;
   for (const auto& s : steps) n += s.change == Change::remove && !s.tidying;
   return n;
-}
-int countedRemovals(const std::vector<VdirStep>& steps) {
-  int n = 0;
-  for (const auto& s : steps) n += s.change == Change::remove && !s.tidying;
-  return n;
-}
-
-std::string tooMany(int removed, int of, const std::string& where) {
-  if (2 * removed <= of) return {};
-  return "it would remove " + std::to_string(removed) + " of the " + std::to_string(of) +
-         " reminders " + where;
 }
 
 }  // namespace
 
 SyncPlan planSync(const std::vector<SideReminder>& local, const std::vector<SyncedItem>& last,
-                  const VdirSide& vdir) {
-  return Planner(local, last, vdir).run();
+                  const VdirSide& vdir, int capacity, const std::function<std::string()>& newUid) {
+  return Planner(local, last, vdir, capacity, newUid).run();
 }
 
-std::string tooManyRemovals(const SyncPlan& plan, int localCount, int vdirCount) {
-  if (auto why = tooMany(countedRemovals(plan.local), localCount, "of the data file"); !why.empty())
-    return why;
-  return tooMany(countedRemovals(plan.vdir), vdirCount, "in the directory");
+std::optional<TooMany> tooManyRemovals(const SyncPlan& plan, int localCount, int vdirCount) {
+  if (const int n = countedRemovals(plan.local); 2 * n > localCount)
+    return TooMany{true, n, localCount};
+  if (const int n = countedRemovals(plan.vdir); 2 * n > vdirCount)
+    return TooMany{false, n, vdirCount};
+  return std::nullopt;
 }
 
 }  // namespace syncing

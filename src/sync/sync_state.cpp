@@ -8,7 +8,8 @@ namespace syncing {
 
 namespace {
 
-constexpr std::string_view heading = "KALENDRIX sync state 1";
+constexpr std::string_view heading = "KALENDRIX sync state 2";
+constexpr std::string_view firstHeading = "KALENDRIX sync state 1";
 
 std::string encoded(std::string_view field) {
   std::string out;
@@ -72,13 +73,75 @@ std::optional<long long> number(std::string_view text) {
   return negative ? -value : value;
 }
 
-std::optional<SyncedItem> itemOf(std::string_view line) {
-  const auto f = fieldsOf(line);
-  if (f.size() != 7 || f[0] != "item") return std::nullopt;
+std::optional<platform::FileStamp> stampOf(const std::vector<std::string_view>& f, std::size_t at) {
+  auto size = number(f[at]), modified = number(f[at + 1]), inode = number(f[at + 2]);
+  if (!size || !modified || !inode) return std::nullopt;
+  return platform::FileStamp{*size, *modified, *inode};
+}
+
+std::string stampText(const platform::FileStamp& s) {
+  return std::to_string(s.size) + " " + std::to_string(s.modified) + " " + std::to_string(s.inode);
+}
+
+// "item" and "past" lines: UID FILE SIZE MODIFIED INODE RECORD.
+std::optional<SyncedItem> itemOf(const std::vector<std::string_view>& f) {
+  if (f.size() != 7) return std::nullopt;
   auto uid = decoded(f[1]), href = decoded(f[2]), record = decoded(f[6]);
-  auto size = number(f[3]), modified = number(f[4]), inode = number(f[5]);
-  if (!uid || !href || !record || !size || !modified || !inode || uid->empty()) return std::nullopt;
-  return SyncedItem{*uid, *href, {*size, *modified, *inode}, *record};
+  auto stamp = stampOf(f, 3);
+  if (!uid || !href || !record || !stamp || uid->empty()) return std::nullopt;
+  return SyncedItem{*uid, *href, *stamp, *record};
+}
+
+std::string itemLine(std::string_view word, const SyncedItem& i) {
+  return std::string(word) + " " + encoded(i.uid) + " " + encoded(i.href) + " " +
+         stampText(i.stamp) + " " + encoded(i.record) + "\n";
+}
+
+constexpr std::string_view kindNames[] = {"text", "limits", "twin"};
+
+std::optional<LeftAlone::Kind> kindOf(std::string_view name) {
+  for (std::size_t k = 0; k < std::size(kindNames); ++k)
+    if (name == kindNames[k]) return static_cast<LeftAlone::Kind>(k);
+  return std::nullopt;
+}
+
+// "left" lines: FILE SIZE MODIFIED INODE KIND WHY UID...
+std::optional<LeftAlone> leftAloneOf(const std::vector<std::string_view>& f) {
+  if (f.size() < 7) return std::nullopt;
+  auto href = decoded(f[1]), why = decoded(f[6]);
+  auto stamp = stampOf(f, 2);
+  auto kind = kindOf(f[5]);
+  if (!href || !why || !stamp || !kind) return std::nullopt;
+  LeftAlone out{*href, *stamp, *kind, *why, {}};
+  for (std::size_t i = 7; i < f.size(); ++i) {
+    auto uid = decoded(f[i]);
+    if (!uid || uid->empty()) return std::nullopt;
+    out.uids.push_back(std::move(*uid));
+  }
+  return out;
+}
+
+std::string leftAloneLine(const LeftAlone& l) {
+  std::string out = "left " + encoded(l.href) + " " + stampText(l.stamp) + " " +
+                    std::string(kindNames[static_cast<int>(l.kind)]) + " " + encoded(l.why);
+  for (const auto& uid : l.uids) out += " " + encoded(uid);
+  return out + "\n";
+}
+
+// One line of the state into it; false when it is none of its lines.
+bool take(SyncState& state, std::string_view line, bool firstVersion) {
+  const auto f = fieldsOf(line);
+  if (f.empty()) return false;
+  if (f[0] == "item" || (!firstVersion && f[0] == "past")) {
+    auto item = itemOf(f);
+    if (!item) return false;
+    (f[0] == "item" ? state.items : state.past).push_back(std::move(*item));
+    return true;
+  }
+  if (firstVersion || f[0] != "left") return false;
+  auto left = leftAloneOf(f);
+  if (left) state.leftAlone.push_back(std::move(*left));
+  return left.has_value();
 }
 
 // "NAME VALUE" with the value encoded.
@@ -93,10 +156,9 @@ std::optional<std::string> valueOf(std::string_view line, std::string_view name)
 std::string formatSyncState(const SyncState& state) {
   std::string out = std::string(heading) + "\nfile " + encoded(state.dataFile) + "\nvdir " +
                     encoded(state.vdir) + "\n";
-  for (const auto& i : state.items)
-    out += "item " + encoded(i.uid) + " " + encoded(i.href) + " " + std::to_string(i.stamp.size) +
-           " " + std::to_string(i.stamp.modified) + " " + std::to_string(i.stamp.inode) + " " +
-           encoded(i.record) + "\n";
+  for (const auto& i : state.items) out += itemLine("item", i);
+  for (const auto& p : state.past) out += itemLine("past", p);
+  for (const auto& l : state.leftAlone) out += leftAloneLine(l);
   return out;
 }
 
@@ -108,17 +170,14 @@ std::optional<SyncState> parseSyncState(std::string_view text) {
     lines.push_back(text.substr(0, end));
     text.remove_prefix(end + 1);
   }
-  if (lines.size() < 3 || lines[0] != heading) return std::nullopt;
+  if (lines.size() < 3 || (lines[0] != heading && lines[0] != firstHeading)) return std::nullopt;
   SyncState state;
   auto file = valueOf(lines[1], "file"), vdir = valueOf(lines[2], "vdir");
   if (!file || !vdir) return std::nullopt;
   state.dataFile = *file;
   state.vdir = *vdir;
-  for (std::size_t i = 3; i < lines.size(); ++i) {
-    auto item = itemOf(lines[i]);
-    if (!item) return std::nullopt;
-    state.items.push_back(std::move(*item));
-  }
+  for (std::size_t i = 3; i < lines.size(); ++i)
+    if (!take(state, lines[i], lines[0] == firstHeading)) return std::nullopt;
   return state;
 }
 

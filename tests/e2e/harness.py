@@ -13,12 +13,23 @@ import os
 import re
 import shlex
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
 from dataclasses import dataclass
 
 _serial = itertools.count()
+
+
+def _stopped(number, _frame):
+    raise KeyboardInterrupt("stopped by signal %d" % number)
+
+
+# bounded_run.py stops a test past its time with SIGTERM: the with blocks
+# and finally clauses then still end the tmux servers and remove the files,
+# before it kills whatever is left.
+signal.signal(signal.SIGTERM, _stopped)
 
 # ANSI colour number -> PC palette number (PC 1 blue is ANSI 4, and so on).
 _PC_OF_ANSI = [0, 4, 2, 6, 1, 5, 3, 7]

@@ -2,7 +2,9 @@
 through /dev/stdout, bash's >(...), a FIFO, the terminal, and (as root) a
 device node. Each takes the calendar, exactly as --export-ics - writes it,
 and stays what it was: the rename of a new file over it replaced a FIFO
-and, run as root, a device node (/dev/null itself) with a regular file."""
+and, run as root, a device node (/dev/null itself) with a regular file.
+And /dev/stdout that is a regular file: the calendar goes in at its place,
+as ">>" and "{ ...; } > f" mean, where a rename lost what was around it."""
 
 import os
 import re
@@ -43,6 +45,19 @@ def wait_for_text(path, timeout=10):
 def through_stdout_into_a_pipe(directory, expected):
     result = shell(directory, '"$K" --export-ics /dev/stdout | cat')
     return result.stdout == expected, result.stderr
+
+
+def into_a_file_through_stdout(directory, expected):
+    """Appended, and between what the shell writes before and after."""
+    lines = [('echo old > f; "$K" --export-ics /dev/stdout >> f', b"old\n" + expected),
+             ('{ echo x; "$K" --export-ics /dev/stdout; echo y; } > f',
+              b"x\n" + expected + b"y\n")]
+    got = []
+    for line, want in lines:
+        result = shell(directory, line)
+        with open(os.path.join(directory, "f"), "rb") as f:
+            got.append((result.returncode, f.read() == want, result.stderr))
+    return all(status == 0 and same for status, same, _ in got), got
 
 
 def into_a_process_substitution(directory, expected):
@@ -86,7 +101,7 @@ def onto_the_terminal(directory, expected):
     return status == 0 and "END:VCALENDAR" in words and "Pay rent" in words, (status, words)
 
 
-CASES = [through_stdout_into_a_pipe, into_a_process_substitution, into_a_fifo,
+CASES = [through_stdout_into_a_pipe, into_a_file_through_stdout, into_a_process_substitution, into_a_fifo,
          onto_the_terminal]
 
 

@@ -1,6 +1,7 @@
 """Waiting for a key costs nothing: no system call at all while the menu
-waits (strace), the status line's date moving on at midnight all the
-same, and a terminal that goes away still ending the wait.
+waits (strace), a few while it waits for the rest of an escape sequence,
+the status line's date moving on at midnight all the same, and a terminal
+that goes away still ending the wait.
 
 Run as: python3 test_idle.py path/to/kalendrix
 """
@@ -42,6 +43,24 @@ class IdleTest(unittest.TestCase):
 
     @unittest.skipUnless(shutil.which("tmux") and shutil.which("strace"), "needs tmux and strace")
     def test_the_menu_makes_no_system_call_while_it_waits(self):
+        # (what it waits for, the keys sent as the wait begins, at most how
+        # many ppoll calls, whether any other call may come): a key, and
+        # the rest of an escape sequence that curses does not know (ESC [ 1),
+        # which it waits for asleep, 10 ms, before taking what came as an
+        # unknown key.
+        waits = [("a key", [], 0, False),
+                 ("the rest of an escape sequence", ["-H", "1b", "5b", "31"], 5, True)]
+        for name, keys, most_ppolls, other_calls in waits:
+            with self.subTest(name):
+                calls = self.calls_while_waiting(keys)
+                ppolls = [line for line in calls if " ppoll(" in line]
+                self.assertLessEqual(len(ppolls), most_ppolls, ppolls[:10])
+                if not other_calls:
+                    self.assertEqual(calls, [], "system calls while the menu waited")
+
+    def calls_while_waiting(self, keys):
+        """The system calls of the 2 s after the menu went to sleep, keys
+        sent first."""
         log = os.path.join(self.dir, "strace.log")
         # The real clock: strace's time stamps are compared with this one's.
         t = harness.Terminal(["strace", "-qq", "-ttt", "-o", log, PROGRAM], self.dir, today=None)
@@ -56,14 +75,16 @@ class IdleTest(unittest.TestCase):
             self.assertLess(time.monotonic(), deadline, "the key wait never went to sleep")
             time.sleep(0.01)
         start = time.time()
+        if keys:
+            t.send(*keys)
         time.sleep(2)
         end = time.time()
         t.send("q")
         self.assertEqual(t.wait_exit(), 0)
+        t.close()
         with open(log) as f:
-            calls = [line for line in f
-                     if (m := re.match(r"(\d+\.\d+) ", line)) and start < float(m.group(1)) < end]
-        self.assertEqual(calls, [], "system calls while the menu waited for a key")
+            return [line for line in f
+                    if (m := re.match(r"(\d+\.\d+) ", line)) and start < float(m.group(1)) < end]
 
     @unittest.skipUnless(shutil.which("tmux") and shutil.which("faketime"), "needs tmux and faketime")
     def test_the_status_line_shows_the_new_date_after_midnight(self):

@@ -1,6 +1,9 @@
-"""--add, --list, --agenda and --json of the real binary, with today set by
-faketime. Tables of command lines give the status, standard output and
-error, and the data file afterwards. The agenda of every type, across
+"""--add, --edit, --delete, --list, --agenda and --json of the real binary,
+with today set by faketime. Tables of command lines give the status,
+standard output and error, and the data file afterwards: each field
+edited, deletes, a REMINDER that names several or none, UTF-8 in and out,
+each date form across month ends and 29 February. An edit then --sync
+keeps the item's UID and file; --undo takes an edit and a delete back. The agenda of every type, across
 month ends and 29 February, is held against the days on which the check
 list itself (--due --days 0, run on each of those days) shows a reminder as
 due today. Each --json output is parsed with Python's json module and
@@ -312,10 +315,15 @@ def json_against_the_lines():
     directory = tempfile.mkdtemp(prefix="kalendrix-json-")
     try:
         put(directory, EVERY_TYPE)
-        check(all(o["uid"] is None for o in json.loads(run(["--list", "--json"], directory)[1])),
-              "no identity on file yet: null")
-        # A save gives every reminder its identity.
+        # No identity on file yet: the one each record makes, which the
+        # first save keeps.
+        unsaved = {o["event"]: o["uid"] for o in json.loads(run(["--list", "--json"],
+                                                                 directory)[1])}
         check(run(["--add", "2024-03-20", "Saved"], directory)[0] == 0, "the save")
+        saved = {o["event"]: o["uid"] for o in json.loads(run(["--list", "--json"], directory)[1])}
+        check(all(saved[e] == u for e, u in unsaved.items() if e in saved) and
+              re.fullmatch(r"[0-9a-f]{32}@kalendrix", saved["Saved"]),
+              "the first save keeps them: %r, were %r" % (saved, unsaved))
         uids = exported_uids(directory)
         for command, extra in (("--due", []), ("--due", ["--days", "30"]), ("--list", []),
                                ("--agenda", []), ("--agenda", ["--days", "40"])):
@@ -357,15 +365,218 @@ def json_against_the_lines():
         shutil.rmtree(directory, ignore_errors=True)
 
 
+# Every reminder with its identity on file: an add and a delete of another
+# one save them all.
+def with_identities(directory, records):
+    put(directory, records)
+    check(run(["--add", "2075-12-31", "Setup"], directory)[0] == 0, "the setup's add")
+    check(run(["--delete", "2075-12-31", "Setup"], directory)[0] == 0, "the setup's delete")
+    check(on_file(directory) == data_file(records), "the setup leaves the records")
+    return {o["uid"]: o for o in json.loads(run(["--list", "--json"], directory)[1])}
+
+
+def uids_by_record(directory):
+    """Each record on file with its uid, from --list --json and the file."""
+    objects = json.loads(run(["--list", "--json"], directory)[1])
+    records = data_file_records(on_file(directory))
+    return {r: o["uid"] for r, o in zip(records, objects)}
+
+
+def data_file_records(data):
+    return [line[1:-1] for line in data.decode("cp437").split("\r\n")[1:] if line]
+
+
+EDITED = ["20240229Leap dayA004", "20240301Pay rentM000", "20240305DentistO007",
+          "20240305DentistO001", "20240320Caf\u00e9 au laitW002"]
+AMBIGUOUS = ("^kalendrix: --edit: 2 reminders are 2024-03-05 'Dentist'; nothing was changed; name "
+             "one by its uid:\n  2024-03-05\tO\t7\tDentist\t{20240305DentistO007}\n  2024-03-05"
+             "\tO\t1\tDentist\t{20240305DentistO001}\n$")
+
+# (arguments, {RECORD} standing for its uid; status, standard output,
+# standard error (exact, {RECORD} as above), records afterwards or SAME)
+EDIT_CASES = [
+    (["--edit", "{20240301Pay rentM000}", "--lead", "5"], 0, "2024-03-01\tM\t5\tPay rent\n", "",
+     ["20240229Leap dayA004", "20240301Pay rentM005", "20240305DentistO007",
+      "20240305DentistO001", "20240320Caf\u00e9 au laitW002"]),
+    # The form's sort, a Shell sort, need not keep ties in their order.
+    (["--edit", "2024-03-01", "Pay rent", "--date", "2024-03-31"], 0,
+     "2024-03-31\tM\t0\tPay rent\n", "",
+     ["20240229Leap dayA004", "20240305DentistO001", "20240305DentistO007",
+      "20240320Caf\u00e9 au laitW002", "20240331Pay rentM000"]),
+    (["--edit", "{20240301Pay rentM000}", "--event", " Miete f\u00fcr M\u00e4rz \u00bd "], 0,
+     "2024-03-01\tM\t0\tMiete f\u00fcr M\u00e4rz \u00bd\n", "",
+     ["20240229Leap dayA004", "20240301Miete f\u00fcr M\u00e4rz \u00bdM000",
+      "20240305DentistO007", "20240305DentistO001", "20240320Caf\u00e9 au laitW002"]),
+    (["--edit", "{20240301Pay rentM000}", "--type", "q"], 0, "2024-03-01\tQ\t0\tPay rent\n", "",
+     ["20240229Leap dayA004", "20240301Pay rentQ000", "20240305DentistO007",
+      "20240305DentistO001", "20240320Caf\u00e9 au laitW002"]),
+    (["--edit", "2024-02-29", "Leap day", "--date", "tomorrow"], 0,
+     "2024-02-28\tA\t4\tLeap day\n", "",
+     ["20240228Leap dayA004", "20240301Pay rentM000", "20240305DentistO007",
+      "20240305DentistO001", "20240320Caf\u00e9 au laitW002"]),
+    (["--edit", "{20240229Leap dayA004}", "--date", "02/20/2024"], 0,
+     "2025-02-20\tA\t4\tLeap day\n", "",
+     ["20240301Pay rentM000", "20240305DentistO001", "20240305DentistO007",
+      "20240320Caf\u00e9 au laitW002", "20250220Leap dayA004"]),
+    (["--edit", "{20240320Caf\u00e9 au laitW002}", "--type", "O", "--date", "2024-02-01"], 0,
+     "2024-02-01\tO\t2\tCaf\u00e9 au lait\n", "",
+     ["20240201Caf\u00e9 au laitO002", "20240229Leap dayA004", "20240301Pay rentM000",
+      "20240305DentistO001", "20240305DentistO007"]),
+    (["--edit", "{20240305DentistO001}", "--date", "+0", "--event", "Dentist at 9", "--type",
+      "x", "--lead", "0"], 0, "2024-02-27\tX\t0\tDentist at 9\n", "",
+     ["20240227Dentist at 9X000", "20240229Leap dayA004", "20240301Pay rentM000",
+      "20240305DentistO007", "20240320Caf\u00e9 au laitW002"]),
+    (["--edit", "{20240301Pay rentM000}", "--lead", "0"], 0, "2024-03-01\tM\t0\tPay rent\n", "",
+     SAME),
+    (["--edit", "2024-03-05", "Dentist", "--lead", "3"], 2, "", AMBIGUOUS, SAME),
+    (["--edit", "nonesuch@x", "--lead", "1"], 2, "",
+     "^kalendrix: --edit: no reminder has the uid 'nonesuch@x' (--list --json gives each one's, "
+     "or name it by its date and event); nothing was changed\n$", SAME),
+    (["--delete", "friday", "Dentist"], 2, "",
+     "^kalendrix: --delete: no reminder is 2024-03-01 'Dentist'; nothing was deleted; those on "
+     "that date or with that event:\n  2024-03-01\tM\t0\tPay rent\t{20240301Pay rentM000}\n"
+     "  2024-03-05\tO\t7\tDentist\t{20240305DentistO007}\n  2024-03-05\tO\t1\tDentist\t"
+     "{20240305DentistO001}\n$", SAME),
+    (["--edit", "{20240301Pay rentM000}", "--event", "\u0141\u00f3d\u017a"], 2, "",
+     "^kalendrix: --edit: the event's character 1 ('\u0141', U+0141) cannot be stored: code page "
+     "437, the data file's, has no such character; nothing was changed\n$", SAME),
+    (["--edit", "{20240301Pay rentM000}", "--date", "02/30/2024"], 2, "",
+     "^kalendrix: --edit: the date '02/30/2024' (2024-02-30) is refused: Invalid Leap Year; "
+     "nothing was changed\n$", SAME),
+    (["--edit", "{20240301Pay rentM000}"], 2, "",
+     "^kalendrix: --edit REMINDER needs --date, --event, --type or --lead; 'kalendrix --help' "
+     "lists the options\n$", SAME),
+    (["--delete", "{20240301Pay rentM000}"], 0, "2024-03-01\tM\t0\tPay rent\n", "",
+     ["20240229Leap dayA004", "20240305DentistO007", "20240305DentistO001",
+      "20240320Caf\u00e9 au laitW002"]),
+    (["--delete", "2024-03-20", "Caf\u00e9 au lait"], 0, "2024-03-20\tW\t2\tCaf\u00e9 au lait\n",
+     "", ["20240229Leap dayA004", "20240301Pay rentM000", "20240305DentistO007",
+          "20240305DentistO001"]),
+    (["--delete", "2024-02-29", "Leap day", "--json"], 0,
+     '[\n{"date":"2024-02-29","days_until":2,"occurs":"2 days","event":"Leap day","type":"A",'
+     '"lead_days":4,"uid":"{20240229Leap dayA004}"}\n]\n', "",
+     ["20240301Pay rentM000", "20240305DentistO007", "20240305DentistO001",
+      "20240320Caf\u00e9 au laitW002"]),
+]
+
+
+def with_uids(text, uids):
+    for record, uid in uids.items():
+        text = text.replace("{%s}" % record, uid)
+    return text
+
+
+def edit_cases():
+    directory = tempfile.mkdtemp(prefix="kalendrix-edit-")
+    try:
+        for args, status, out, err, after in EDIT_CASES:
+            with_identities(directory, EDITED)
+            uids = uids_by_record(directory)
+            args = [with_uids(a, uids) for a in args]
+            got = run(args, directory)
+            what = "%r: %r" % (args, got)
+            wanted = (status, with_uids(out, uids))
+            check(got[:2] == wanted, what)
+            check(re.fullmatch(re.escape(with_uids(err, uids)).replace("\\^", "^").replace(
+                "\\$", "$"), got[2]) if err else got[2] == "", what)
+            expected = data_file(EDITED if after == SAME else after)
+            check(on_file(directory) == expected, "%s\nfile %r" % (what, on_file(directory)))
+            if status == 0 and args[0] == "--edit":
+                kept = uids_by_record(directory)
+                check(sorted(kept.values()) == sorted(uids.values()), "%s: the identities kept: "
+                      "%r, were %r" % (what, kept, uids))
+    finally:
+        shutil.rmtree(directory, ignore_errors=True)
+
+
+def utf8_in_and_out():
+    """An event typed in UTF-8 is stored as code page 437 and comes back
+    the same through --list and --json, as the import's would."""
+    directory = tempfile.mkdtemp(prefix="kalendrix-utf8-")
+    try:
+        event = "Zahn\u00e4rztin \u2192 \u00bd \u00b0C \u03b1\u03c0\u03a3 \u2592\u00a3"
+        with_identities(directory, ["20240301Pay rentM000"])
+        got = run(["--edit", "2024-03-01", "Pay rent", "--event", event], directory)
+        check(got[0] == 2 and "character 12 ('\u2192', U+2192)" in got[2], "an arrow: %r" % (got,))
+        event = event.replace(" \u2192", "")
+        check(run(["--edit", "2024-03-01", "Pay rent", "--event", event], directory)[0] == 0,
+              "the edit")
+        check(on_file(directory) == data_file(["20240301%sM000" % event]), "stored as code page 437")
+        check(run(["--list"], directory)[1] == "2024-03-01\tM\t0\t%s\n" % event, "--list")
+        check(json.loads(run(["--list", "--json"], directory)[1])[0]["event"] == event, "--json")
+        check(run(["--delete", "2024-03-01", event], directory)[0] == 0, "named by its UTF-8")
+    finally:
+        shutil.rmtree(directory, ignore_errors=True)
+
+
+def vdir_items(vdir):
+    items = {}
+    for name in sorted(os.listdir(vdir)):
+        text = open(os.path.join(vdir, name), encoding="utf-8").read().replace("\r\n ", "")
+        fields = dict(line.split(":", 1) for line in text.splitlines() if ":" in line)
+        items[name] = (fields["UID"], fields["SUMMARY"])
+    return items
+
+
+def an_edit_syncs_as_an_edit():
+    directory = tempfile.mkdtemp(prefix="kalendrix-edit-sync-")
+    try:
+        vdir = os.path.join(directory, "vdir")
+        os.mkdir(vdir)
+        put(directory, ["20240301Pay rentM000", "20240305DentistO007"])
+        check(run(["--sync", "vdir"], directory)[0] == 0, "the first sync")
+        before = vdir_items(vdir)
+        uid = uids_by_record(directory)["20240305DentistO007"]
+        check(run(["--edit", uid, "--event", "Dentist at 9", "--date", "+7"], directory)[0] == 0,
+              "the edit")
+        status, out, err = run(["--sync", "vdir"], directory)
+        check(status == 0 and "vdir 0 added, 1 changed, 0 deleted" in out, "%r" % ((out, err),))
+        after = vdir_items(vdir)
+        check(set(after) == set(before), "the same files: %r, were %r" % (after, before))
+        changed = {name for name in after if after[name] != before[name]}
+        check(len(changed) == 1 and after[changed.pop()] == (uid, "Dentist at 9"),
+              "the item's UID and file kept: %r, were %r" % (after, before))
+        check(uids_by_record(directory)["20240305Dentist at 9O007"] == uid, "the same identity")
+    finally:
+        shutil.rmtree(directory, ignore_errors=True)
+
+
+def undo_an_edit_and_a_delete():
+    directory = tempfile.mkdtemp(prefix="kalendrix-edit-undo-")
+    try:
+        with_identities(directory, EDITED)
+        uids = uids_by_record(directory)
+        steps = [["--edit", uids["20240301Pay rentM000"], "--lead", "9"],
+                 ["--delete", "2024-02-29", "Leap day"]]
+        for step in steps:
+            check(run(step, directory)[0] == 0, "%r" % step)
+        history = run(["--history"], directory)[1].splitlines()
+        check(history[0].split("\t")[1:] == ["--delete", "deleted: 2024-02-29 Leap day"] and
+              history[1].split("\t")[1] == "--edit", "the history: %r" % history)
+        check(run(["--undo"], directory)[0] == 0, "--undo of the delete")
+        check(uids_by_record(directory)["20240229Leap dayA004"] == uids["20240229Leap dayA004"],
+              "the delete undone, with its identity")
+        check(run(["--undo"], directory)[0] == 0, "--undo of the edit")
+        check(uids_by_record(directory) == uids, "both undone: %r" % uids_by_record(directory))
+        check(on_file(directory) == data_file(EDITED), "the file as it was")
+    finally:
+        shutil.rmtree(directory, ignore_errors=True)
+
+
 def main():
     add_cases()
+    edit_cases()
+    utf8_in_and_out()
+    an_edit_syncs_as_an_edit()
+    undo_an_edit_and_a_delete()
     date_forms()
     beside_a_menu_and_undo()
     agenda_against_the_check_list()
     json_against_the_lines()
-    print("shell commands: %d --add cases, %d date forms, beside a menu and undone, the agenda of every type "
+    print("shell commands: %d --add cases, %d --edit and --delete cases, UTF-8 in and out, an "
+          "edit synced and undone, %d date forms, beside a menu and undone, the agenda of every type "
           "over %d spans against the check list, --json against the lines: all passed" % (
-              len(ADD_CASES), len(DATE_CASES), len(SPANS)))
+              len(ADD_CASES), len(EDIT_CASES), len(DATE_CASES), len(SPANS)))
 
 
 if __name__ == "__main__":

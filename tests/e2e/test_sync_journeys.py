@@ -149,12 +149,15 @@ def both_change_one(world):
     (uid,) = world.phone.events()
     world.phone.edit(uid, summary="Team lunch, moved", start=datetime.date(2026, 4, 17))
     edit_date(world, 1, "0411")
-    out, err = synced(world, into_file=(0, 1, 0))
-    on_phone_and_file(world, ["20260417Team lunch, movedO002"])
-    check("changed on both sides" in err and "--undo" in err, "the conflict is said: %r" % err)
+    out, err = synced(world, into_file=(1, 1, 0), into_vdir=(1, 0, 0))
+    on_phone_and_file(world, ["20260417Team lunch, movedO002", "20260411Team lunchO002"])
+    check("both changed" in err and "both are kept" in err, "the conflict is said: %r" % err)
+    events = world.phone.events()
+    check(events[uid] == (datetime.date(2026, 4, 17), "Team lunch, moved"),
+          "the phone's version keeps its UID: %r" % events)
     code, _, err = world.kalendrix("--undo")
     check(code == 0, "--undo: " + err)
-    synced(world, into_vdir=(0, 1, 0))
+    synced(world, into_vdir=(0, 1, 1))
     on_phone_and_file(world, ["20260411Team lunchO002"])
     check(list(world.phone.events()) == [uid], "one event, the same UID throughout")
 
@@ -180,9 +183,9 @@ def non_ascii_text(world):
           "nothing doubled and nothing rewritten: %r" % world.phone.events())
     edit_date(world, 1, "0502")
     synced(world, into_vdir=(0, 1, 0))
-    (record,) = world.records()
-    check(world.phone.events() == {"cafe-1@phone": (datetime.date(2026, 5, 2), record[8:-4])},
-          "changed here, the server has the text the data file holds: %r" % world.phone.events())
+    check(world.phone.events() == {"cafe-1@phone": (datetime.date(2026, 5, 2), summary)},
+          "changed here, the server keeps its own text, of which the data file holds the "
+          "stand-in: %r" % world.phone.events())
     synced(world)
 
 
@@ -215,11 +218,14 @@ def later_day_changes_no_identity(world):
     events = world.phone.events()
     puts = world.server.requests("PUT", world.name)
     later = "2026-04-20 10:00:00"
+    data = os.stat(world.data)
     synced(world, today=later)
-    check(sorted(world.records()) == ["20260420Trash outW000", "20260515Pay rentM003"],
-          "the start-up update brought them forward: %r" % world.records())
+    check(os.stat(world.data).st_mtime_ns == data.st_mtime_ns,
+          "a sync with nothing to carry across writes no file, not even the dates moved forward")
     status, out, err = world.kalendrix("--export-ics", today=later)
     check(status == 0, err)
+    check(sorted(re.findall(r"DTSTART;VALUE=DATE:(\d+)", out)) == ["20260420", "20260515"],
+          "brought forward as the start-up update does: %r" % out)
     check(set(re.findall(r"UID:(\S+)", out)) == set(uids.values()), "the same identities")
     check(world.phone.events() == events and world.server.requests("PUT", world.name) == puts,
           "the stepping changes nothing on the server")
@@ -274,7 +280,8 @@ def items_that_are_no_reminders(world):
     items = world.phone.items()
     world.write_records(["20260321AnotherO000"])
     code, out, err = world.round()
-    check(code == 1 and counts(out) == ((0, 0, 0), (0, 0, 1), 4), "%r %r" % (out, err))
+    check(code == 0 and counts(out) == ((0, 0, 0), (0, 0, 1), 4) and err == "",
+          "told once, then counted: %r %r" % (out, err))
     left = world.phone.items()
     check(set(left) == set(items) - {"real@phone"}, "the others stay on the server: %r" % left)
     check(world.exported_uids() == {"Another": "other@phone"}, "the kept one's identity")
@@ -283,20 +290,23 @@ def items_that_are_no_reminders(world):
 
 
 def khal_lists_the_same_dates(world):
+    """khal, reading the vdir, lists exactly the days --agenda gives: every
+    occurrence of every type, month ends and 29 February among them."""
     records = ["20260331Rent on the 31stM000", "20260304Choir on WednesdaysW000",
                "20260229Leap birthdayA000", "20260310Every other TuesdayB000",
-               "20260320Dentist onceO000", "20260401Quarterly reviewQ000"]
+               "20260320Dentist onceO000", "20260401Quarterly reviewQ000",
+               "20260830Half-yearly on the 30thS000", "20260303Pills dailyD000"]
     world.write_records(records)
-    synced(world, into_vdir=(6, 0, 0))
+    synced(world, into_vdir=(8, 0, 0))
     days = 400
-    code, out, err = world.kalendrix("--due", "--days", str(days))
+    code, out, err = world.kalendrix("--agenda", "--days", str(days))
     check(code == 0, err)
-    due = {line.split("\t")[2]: line.split("\t")[0] for line in out.splitlines()}
-    listed = world.khal(DAY.isoformat(), days)
-    first = {}
-    for date, title in listed:
-        first.setdefault(title, date)
-    check(first == due, "khal %r\n--due %r" % (first, due))
+    agenda = [tuple(line.split("\t")[::2]) for line in out.splitlines()]
+    last = (DAY + datetime.timedelta(days=days - 1)).isoformat()
+    agenda = sorted(a for a in agenda if a[0] <= last)
+    listed = sorted(k for k in world.khal(DAY.isoformat(), days) if k[0] <= last)
+    check(listed == agenda, "khal and --agenda differ:\nonly khal %r\nonly --agenda %r" % (
+        sorted(set(listed) - set(agenda)), sorted(set(agenda) - set(listed))))
 
 
 JOURNEYS = [
@@ -309,7 +319,7 @@ JOURNEYS = [
     ("an emptied vdir", emptied_vdir),
     ("a menu holding the lock", menu_holds_the_lock),
     ("items that are no reminders", items_that_are_no_reminders),
-    ("khal lists the dates --due gives", khal_lists_the_same_dates),
+    ("khal lists the dates --agenda gives", khal_lists_the_same_dates),
 ]
 
 

@@ -120,6 +120,9 @@ def finished(p, reference, what):
     check(len({u for _, u in here}) == len(here), "%s: a UID twice: %r" % (what, here))
     check(others == [] and not [n for n in os.listdir(p.vdir) if n.startswith(".")],
           "%s: left in the vdir: %r" % (what, os.listdir(p.vdir)))
+    states = os.path.join(p.state, "kalendrix")
+    check(not [n for n in os.listdir(states) if ".kalendrix-" in n],
+          "%s: left in the state directory: %r" % (what, os.listdir(states)))
     again = p.sync()
     check(again.returncode == 0 and SUMMARY.match(again.stdout.decode()),
           "%s: not in step afterwards: %r %r" % (what, again.stdout, again.stderr))

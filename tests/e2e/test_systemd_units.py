@@ -72,7 +72,7 @@ def check_sync_units(prefix, unit_dir):
     exec_start = re.findall(r"^ExecStart=(.*)$", service, re.M)
     check(exec_start == ["vdirsyncer sync kalendrix", prefix + "/bin/kalendrix --sync ${KALENDRIX_VDIR}",
                          "vdirsyncer sync kalendrix"], "%s: sync %s" % (prefix, exec_start))
-    for line in ("Type=oneshot", "WorkingDirectory=~", "SuccessExitStatus=1",
+    for line in ("Type=oneshot", "WorkingDirectory=~", "SuccessExitStatus=1 4",
                  "Environment=KALENDRIX_VDIR=%h/.local/share/kalendrix/calendar"):
         check(re.search("^" + re.escape(line) + "$", service, re.M), "sync service: " + line)
     with open(os.path.join(unit_dir, "kalendrix-sync.timer")) as f:

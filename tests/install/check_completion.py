@@ -28,7 +28,7 @@ ALL_OPTIONS = help_options(BINARY)
 
 # (command line, the words offered): None stands for every option of --help.
 CASES = [
-    ("kalendrix --d", {"--due", "--days"}),
+    ("kalendrix --d", {"--due", "--days", "--delete", "--date"}),
     ("kalendrix --fo", {"--force"}),
     ("kalendrix -", None),
     ("kalendrix --he", {"--help"}),
@@ -60,6 +60,17 @@ CASES = [
     ("kalendrix --sync ", {"sub"}),
     ("kalendrix --sync=s", {"sub"}),
     ("kalendrix --sync sub --f", {"--file", "--force"}),
+    ("kalendrix --ed", {"--edit"}),
+    ("kalendrix --de", {"--delete"}),
+    ("kalendrix --ev", {"--event"}),
+    ("kalendrix --add to", {"today", "tomorrow"}),
+    ("kalendrix --add=f", {"friday"}),
+    ("kalendrix --edit u@k --date s", {"saturday", "sunday"}),
+    ("kalendrix --edit u@k --type ", {"O", "X", "D", "W", "B", "M", "Q", "S", "A"}),
+    ("kalendrix --edit u@k --event ", set()),
+    ("kalendrix --edit u@k C", set()),
+    ("kalendrix --delete 2026-12-24 x C", set()),
+    ("kalendrix --delete ", set()),
 ]
 
 

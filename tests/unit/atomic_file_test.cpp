@@ -148,30 +148,6 @@ TEST_F(AtomicFileTest, KeepsTheOldPermissionBits) {
   }
 }
 
-// A companion of the data file takes the data file's mode, not its own old
-// one, and is refused while the data file may not be written.
-TEST_F(AtomicFileTest, ANewVersionLikeAnotherFileTakesThatFilesMode) {
-  const fs::path companion = dir / "reminder.dat.uids";
-  for (auto [data, before] :
-       {std::pair{fs::perms(0600), fs::perms(0644)}, std::pair{fs::perms(0664), fs::perms(0600)}}) {
-    put(file, oldBytes);
-    fs::permissions(file, data);
-    put(companion, "old");
-    fs::permissions(companion, before);
-    platform::replaceFileAtomically(companion.string(), "new", false, file.string());
-    EXPECT_EQ(bytesOf(companion), "new");
-    EXPECT_EQ(modeOf(companion), data) << std::oct << static_cast<int>(data);
-  }
-  if (::geteuid() == 0) {
-    std::puts("skipped the read-only case: root may write the file anyway");
-    return;
-  }
-  fs::permissions(file, fs::perms(0444));
-  EXPECT_THROW(platform::replaceFileAtomically(companion.string(), "newer", false, file.string()),
-               FileError);
-  EXPECT_EQ(bytesOf(companion), "new");
-}
-
 TEST_F(AtomicFileTest, AFailureAtAnyStepBeforeTheRenameLeavesTheOldFileAlone) {
   const std::vector<std::string> steps = {"resolve", "stat",  "create", "chmod",
                                           "write",   "fsync", "close",  "rename"};
@@ -222,6 +198,9 @@ TEST_F(AtomicFileTest, TheNewVersionKeepsOwnerGroupModeAclAndExtendedAttributes)
        "u::rwx,u:65534:r--,g::r-x,m::r-x,o::---", true, false},
       {"the same, saved as its owner without CAP_FSETID", fs::perms(07750),
        "u::rwx,u:65534:r--,g::r-x,m::r-x,o::---", false, true},
+      {"sticky alone", fs::perms(01640), "u::rw-,u:65534:r--,g::r--,m::r--,o::---", true, false},
+      {"sticky alone, without CAP_FSETID", fs::perms(01640),
+       "u::rw-,u:65534:r--,g::r--,m::r--,o::---", false, true},
   };
   const bool root = ::geteuid() == 0;
   if (!root) std::puts("skipped owner and group: giving a file away needs root");
@@ -258,6 +237,47 @@ TEST_F(AtomicFileTest, TheNewVersionKeepsOwnerGroupModeAclAndExtendedAttributes)
     }
     fs::remove(file);
   }
+}
+
+// A companion of the data file takes the data file's mode, not its own old
+// one, the set-id and sticky bits too, and is refused while the data file
+// may not be written.
+TEST_F(AtomicFileTest, ANewVersionLikeAnotherFileTakesThatFilesMode) {
+  const fs::path companion = dir / "reminder.dat.uids";
+  const struct {
+    fs::perms data, before;
+    bool withoutCapability;  // saved as any user but root saves
+  } cases[] = {
+      {fs::perms(0600), fs::perms(0644), false},  {fs::perms(0664), fs::perms(0600), false},
+      {fs::perms(02750), fs::perms(0600), false}, {fs::perms(02750), fs::perms(0600), true},
+      {fs::perms(01640), fs::perms(0600), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.data));
+    put(file, oldBytes);
+    fs::permissions(file, c.data);
+    put(companion, "old");
+    fs::permissions(companion, c.before);
+    const auto save = [&] {
+      platform::replaceFileAtomically(companion.string(), "new", false, file.string());
+    };
+    if (!c.withoutCapability || ::geteuid() != 0) {
+      save();
+    } else if (!withoutSetIdCapability(save)) {
+      std::puts("skipped a save without CAP_FSETID: the capabilities cannot be changed");
+      continue;
+    }
+    EXPECT_EQ(bytesOf(companion), "new");
+    EXPECT_EQ(modeOf(companion), c.data) << std::oct << static_cast<int>(modeOf(companion));
+  }
+  if (::geteuid() == 0) {
+    std::puts("skipped the read-only case: root may write the file anyway");
+    return;
+  }
+  fs::permissions(file, fs::perms(0444));
+  EXPECT_THROW(platform::replaceFileAtomically(companion.string(), "newer", false, file.string()),
+               FileError);
+  EXPECT_EQ(bytesOf(companion), "new");
 }
 
 struct MetadataStepCase {

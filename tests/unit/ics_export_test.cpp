@@ -118,6 +118,7 @@ struct FoldCase {
   std::string event;    // code page 437
   std::string summary;  // the SUMMARY value, unfolded
   std::size_t summaryContinuations;
+  std::string uid = {};  // of the reminder; none for the one made from the record
 };
 
 TEST_F(IcsExport, FoldsAt75OctetsWithoutSplittingACharacter) {
@@ -130,10 +131,17 @@ TEST_F(IcsExport, FoldsAt75OctetsWithoutSplittingACharacter) {
       {std::string(34, ','), repeated("\\,", 34), 1},
       {std::string(33, ',') + "x", repeated("\\,", 33) + "x", 0},
       {std::string(40, 'x'), std::string(40, 'x'), 0},
+      // A UID of 300 octets: every continuation, the second on, 75 octets at most.
+      {"x", "x", 0, std::string(300, 'u')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.event);
-    const std::string text = exportCalendar({"19970310" + c.event + "O000"}, "19970301");
+    const store::Reminder reminder{"19970310" + c.event + "O000", c.uid};
+    const std::string text =
+        exportCalendar(std::span<const store::Reminder>(&reminder, 1), "19970301");
+    if (!c.uid.empty()) {
+      EXPECT_NE(unfolded(text).find("\r\nUID:" + c.uid + "\r\n"), std::string::npos);
+    }
     std::size_t longest = 0, continuations = 0;
     bool inSummary = false;
     for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos;

@@ -26,6 +26,13 @@ std::string calendarOf(const std::vector<std::string>& events) {
   return text + "END:VCALENDAR\r\n";
 }
 
+// A record of the 32 code page 437 characters from first on.
+std::string upperGlyphs(int first) {
+  std::string event;
+  for (int b = first; b < first + 32; ++b) event += static_cast<char>(b);
+  return "20250411" + event + "O000";
+}
+
 class IcsImport : public ZoneTest {
  protected:
   void SetUp() override {
@@ -63,6 +70,15 @@ TEST_F(IcsImport, AnExportComesBackRecordForRecord) {
       // The program's own one-time reminders that have passed: still in its lists.
       "20250201Passed, keptO000",
       "20250202Passed, blank 009",
+      // Blanks at the ends, which libical would trim, as a hand-made file has them.
+      "20250408  blanks at both ends  O000",
+      "20250409 " + std::string(39, 'x') + "O000",
+      std::string("20250410") + std::string(39, 'x') + " O000",
+      // Every character above ASCII, 32 to a record.
+      upperGlyphs(0x80),
+      upperGlyphs(0xA0),
+      upperGlyphs(0xC0),
+      upperGlyphs(0xE0),
   };
   const interop::ImportResult r =
       importCalendar(interop::exportCalendar(records, "20250301"), "20250301");
@@ -201,6 +217,19 @@ TEST_F(IcsImport, LeadDaysComeFromTheEarliestAlarmBeforeTheStart) {
       {alarm("DISPLAY", ":-P3551W"), 999},
       {alarm("DISPLAY", ":-P99999999W"), 999},
       {alarm("DISPLAY", ":P3551W"), 0},
+      // libical reads each number into an int: 2^32 would be none.
+      {alarm("DISPLAY", ":-P4294967296D"), 999},
+      {alarm("DISPLAY", ":-P4294967326D"), 999},
+      {alarm("DISPLAY", ":-P4294967296W"), 999},
+      {alarm("DISPLAY", ":-PT4294967296H"), 999},
+      {alarm("DISPLAY", ":-PT4294967296M"), 999},
+      {alarm("DISPLAY", ":-PT4294967296S"), 999},
+      {alarm("DISPLAY", ":P4294967296D"), 0},
+      {alarm("DISPLAY", ";RELATED=END:-P1D") + "DURATION:P4294967296D\r\n", 0},
+      {alarm("DISPLAY", ":-P42949\r\n 67296D"), 999},
+      {"BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIG\r\n GER:-P4294967296D\r\nEND:VALARM\r\n", 999},
+      {alarm("DISPLAY", ":-P0000000000005D"), 5},
+      {alarm("DISPLAY", ";VALUE=DATE-TIME:20250301T000000Z"), 9},
       {alarm("DISPLAY", ":-P2D") + alarm("DISPLAY", ":-P7D") + alarm("DISPLAY", ":-P1D"), 7},
   };
   for (const auto& c : cases) {
@@ -246,7 +275,11 @@ TEST_F(IcsImport, TheSummaryBecomesTheEventInCodePage437) {
       {"Tab\there\nnew line", "Tab here new line"},
       {"Bell\x07 and escape\x1B[31m", "Bell? and escape?[31m"},
       {"bad \xC3 byte \xFF", "bad ? byte ?"},
-      {"   blanks around   ", "blanks around"},
+      // A text that fits keeps its blanks; a longer one is trimmed, then cut.
+      {"   blanks around   ", "   blanks around   "},
+      {std::string(41, ' ') + "x", "x"},
+      {"x" + std::string(40, ' '), "x"},
+      {std::string(1 << 20, ' ') + "x ", "x"},
       {"", "* Unspecified Event *"},
       {"   ", "* Unspecified Event *"},
       {std::string(45, 'x'), std::string(40, 'x')},
@@ -265,6 +298,11 @@ TEST_F(IcsImport, TheSummaryBecomesTheEventInCodePage437) {
       "20250301");
   ASSERT_EQ(r.records.size(), 1u);
   EXPECT_EQ(store::eventText(r.records[0]), "a, b; c\\ d and more" + std::string(21, 'z'));
+  // Blanks at the ends, which libical trims, read from the line as written.
+  const auto blanks = importCalendar(
+      calendarOf({"DTSTART;VALUE=DATE:20250310\r\nSUMM\r\n ARY;LANGUAGE=en:  a\\, b \r\n"}),
+      "20250301");
+  EXPECT_EQ(blanks.records, std::vector<std::string>{"20250310  a, b O000"});
 }
 
 TEST_F(IcsImport, ReportsEveryEventItCannotKeepAndKeepsTheRest) {
@@ -284,11 +322,19 @@ TEST_F(IcsImport, ReportsEveryEventItCannotKeepAndKeepsTheRest) {
       "DTSTART;VALUE=DATE:20250228\r\nSUMMARY:own, passed\r\nX-KALENDRIX-TYPE:O\r\n",
       "DTSTART;VALUE=DATE:20250227\r\nSUMMARY:own blank\r\nX-KALENDRIX-TYPE:BLANK\r\n",
       "DTSTART;VALUE=DATE:20250226\r\nSUMMARY:own X\r\nX-KALENDRIX-TYPE:X\r\n",
+      // What libical drops is named, rather than the event read without it.
+      "DTSTART;VALUE=DATE:20250310\r\nSUMMARY:bad extra\r\nRRULE:FREQ=WEEKLY\r\n"
+      "RDATE;VALUE=DATE:2025031\r\n",
+      "DTSTART;VALUE=DATE:20250310\r\nSUMMARY:bad rule\r\nRRULE:FREQ=FOO\r\n",
+      "DTSTART:garbage\r\nSUMMARY:bad start\r\n",
+      "DTSTART;TZID:20250310T100000\r\nSUMMARY:bad zone\r\n",
+      // A property libical does not know stays the file's own.
+      "DTSTART;VALUE=DATE:20250311\r\nSUMMARY:new property\r\nSTRUCTURED-DATA:x\r\n",
   });
   const auto r = importCalendar(text, "20250301");
-  EXPECT_EQ(r.records,
-            (std::vector<std::string>{"20250310keptO000", "20250310markedX000",
-                                      "20250228own, passedO000", "20250227own blank 000"}));
+  EXPECT_EQ(r.records, (std::vector<std::string>{"20250310keptO000", "20250310markedX000",
+                                                 "20250228own, passedO000", "20250227own blank 000",
+                                                 "20250311new propertyO000"}));
   const std::vector<std::string> reports = {
       "\"passed\" (2025-02-28): it happened once and has passed",
       "\"cancelled\": it is cancelled",
@@ -297,6 +343,10 @@ TEST_F(IcsImport, ReportsEveryEventItCannotKeepAndKeepsTheRest) {
       "\"gaps\" (2025-03-10): it has exceptions (EXDATE or EXRULE)",
       "\"extra\" (2025-03-10): it has dates besides its rule (RDATE)",
       "\"own X\" (2025-02-26): it happened once and has passed",
+      "\"bad extra\" (2025-03-10): libical cannot read its RDATE (RDATE:2025031)",
+      "\"bad rule\" (2025-03-10): libical cannot read its RRULE (RRULE:FREQ=FOO)",
+      "\"bad start\": libical cannot read its DTSTART (DTSTART:garbage)",
+      "\"bad zone\" (2025-03-10): libical cannot read a parameter of it (TZID)",
   };
   EXPECT_EQ(r.skipped, reports);
   EXPECT_TRUE(r.notes.empty());
@@ -440,6 +490,29 @@ std::string yearlyEvents(int n, const std::string& rule) {
   return calendarOf(events);
 }
 
+// A time zone of no rule but its extra dates: each a change of its offset.
+std::string rdateZone(int dates) {
+  std::string rdate = "RDATE:19800101T000000";
+  for (int i = 1; i < dates; ++i) rdate += "," + std::to_string(1980 + i) + "0101T000000";
+  return "BEGIN:VTIMEZONE\r\nTZID:Test/Zone\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+         "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0100\r\n" +
+         rdate + "\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+}
+
+// A time zone of that many STANDARD parts, without rules.
+std::string zoneOfParts(int parts) {
+  return "BEGIN:VTIMEZONE\r\nTZID:Test/Zone\r\n" +
+         repeatedText(
+             "BEGIN:STANDARD\r\nDTSTART:19700101T000000\r\nTZOFFSETFROM:+0100\r\n"
+             "TZOFFSETTO:+0100\r\nEND:STANDARD\r\n",
+             parts) +
+         "END:VTIMEZONE\r\n";
+}
+
+std::string listOf(const std::string& value, std::size_t n) {
+  return value + repeatedText("," + value, n - 1);
+}
+
 struct LimitCase {
   std::string name;
   std::function<std::string()> text;
@@ -468,10 +541,22 @@ TEST_F(IcsImport, ACalendarPastALimitIsRefusedBeforeLibicalReadsIt) {
       {"Outlook's zone from 1601",
        [] { return inZone(zoneOf("16010101T020000", "FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU")); }, none,
        ""},
+      {"zone on a fifth weekday",
+       [] { return inZone(zoneOf("16010101T000000", "FREQ=YEARLY;BYMONTH=3;BYDAY=5SU")); }, none,
+       "has a rule that does not fall every year"},
       {"zone of too many changes",
        [] { return inZone(zoneOf("16010101T020000", "FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU")); },
        [](interop::ImportLimits& l) { l.mostZoneChanges = 800; },
        "its time zones change their offset more than 800 times up to 2037"},
+      {"1,000 zone rules", [] { return inZone(zoneOfParts(1'000)); }, none, ""},
+      {"1,001 zone rules", [] { return inZone(zoneOfParts(1'001)); }, none,
+       "its time zones have more than 1,000 rules"},
+      // A zone's extra dates change its offset too, counted before libical expands them.
+      {"zone of too many extra dates", [] { return inZone(rdateZone(5)); },
+       [](interop::ImportLimits& l) { l.mostZoneChanges = 5; },
+       "its time zones change their offset more than 5 times up to 2037"},
+      {"zone of extra dates at the limit", [] { return inZone(rdateZone(5)); },
+       [](interop::ImportLimits& l) { l.mostZoneChanges = 6; }, ""},
       {"too many zone rules",
        [] { return inZone(zoneOf("16010101T020000", "FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU")); },
        [](interop::ImportLimits& l) { l.mostZoneRules = 1; },
@@ -511,12 +596,47 @@ TEST_F(IcsImport, ACalendarPastALimitIsRefusedBeforeLibicalReadsIt) {
                 "END:VCALENDAR\r\n";
        },
        none, "it holds more than 200,000 components"},
+      {"200,000 components",
+       [] {
+         return "BEGIN:VCALENDAR\r\n" + repeatedText("BEGIN:X-A\r\nEND:X-A\r\n", 199'999) +
+                "END:VCALENDAR\r\n";
+       },
+       none, ""},
       {"many events", [] { return yearlyEvents(101, "FREQ=YEARLY"); },
        [](interop::ImportLimits& l) { l.mostComponents = 100; }, "more than 100 components"},
       {"one event of many lines",
        [&] { return calendarOf({event + "e\r\n" + repeatedText("X-A:1\r\n", 20)}); },
        [](interop::ImportLimits& l) { l.mostLinesPerItem = 20; },
        "the component on line 4 has more than 20 lines"},
+      // What libical makes an object of: each parameter, and each value of
+      // a property it splits at its commas.
+      {"a line of 2,001 values",
+       [&] { return calendarOf({event + "e\r\nCATEGORIES:" + listOf("c", 2'001) + "\r\n"}); }, none,
+       "line 9 has more than 2,000 values"},
+      {"a line of 2,000 values",
+       [&] { return calendarOf({event + "e\r\nCATEGORIES:" + listOf("c", 2'000) + "\r\n"}); }, none,
+       ""},
+      {"a line of 101 parameters",
+       [&] { return calendarOf({event + "e\r\nX-A" + repeatedText(";P=1", 101) + ":x\r\n"}); },
+       none, "line 9 has more than 100 parameters"},
+      {"a line of 100 parameters",
+       [&] {
+         return calendarOf({event + "e\r\nX-A" + repeatedText(";P=\"a;b:c\"", 100) + ":x\r\n"});
+       },
+       none, ""},
+      // The parameter of DTSTART and ten dates.
+      {"one event of too many values",
+       [&] { return calendarOf({event + "e\r\n" + repeatedText("RESOURCES:a,b\r\n", 5)}); },
+       [](interop::ImportLimits& l) { l.mostValuesPerItem = 10; },
+       "the component on line 4 has more than 10 values and parameters"},
+      {"one event of values at the limit",
+       [&] { return calendarOf({event + "e\r\n" + repeatedText("RESOURCES:a,b\r\n", 5)}); },
+       [](interop::ImportLimits& l) { l.mostValuesPerItem = 11; }, ""},
+      {"events of too many values", [] { return yearlyEvents(10, "FREQ=YEARLY"); },
+       [](interop::ImportLimits& l) { l.mostValues = 9; },
+       "it holds more than 9 values and parameters"},
+      {"events of values at the limit", [] { return yearlyEvents(10, "FREQ=YEARLY"); },
+       [](interop::ImportLimits& l) { l.mostValues = 10; }, ""},
       // Rules that never fall cost a step each, not a search.
       {"500 rules that never fall",
        [] { return yearlyEvents(500, "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30"); },

@@ -147,6 +147,35 @@ TEST_F(ItemFilesTest, RemovesOnlyTheVersionThatWasRead) {
   EXPECT_FALSE(platform::removeItemFile(dir.string(), "a.ics", read));
 }
 
+// The phone's calendar writes its new version (a temporary file renamed
+// into place) in the moment between the last look at the file and the
+// step that replaces or removes it: that version stays.
+TEST_F(ItemFilesTest, AVersionWrittenInTheLastMomentIsNeverLost) {
+  const std::string phone = "BEGIN:VCALENDAR\r\nfrom the phone\r\nEND:VCALENDAR\r\n";
+  for (const std::string op : {"replace", "remove"}) {
+    SCOPED_TRACE(op);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    put("a.ics", oldItem);
+    const FileStamp read = stampOf("a.ics");
+    auto seen = std::make_shared<int>(0);
+    platform::setFileFaultHook([&, seen](std::string_view step) {
+      if ((step == "rename" || step == "unlink") && ++*seen == 1) {
+        put("phone.tmp", phone);
+        fs::rename(dir / "phone.tmp", dir / "a.ics");
+      }
+      return 0;
+    });
+    if (op == "replace")
+      EXPECT_FALSE(platform::replaceItemFile(dir.string(), "a.ics", newItem, read));
+    else
+      EXPECT_FALSE(platform::removeItemFile(dir.string(), "a.ics", read));
+    platform::setFileFaultHook({});
+    EXPECT_EQ(bytesOf("a.ics"), phone);
+    EXPECT_EQ(names(), std::set<std::string>{"a.ics"});
+  }
+}
+
 struct FailingStep {
   const char* operation;  // create, replace or remove
   const char* step;
@@ -162,7 +191,8 @@ TEST_F(ItemFilesTest, AFailureAtAnyStepLeavesAWholeVersionAndNoTemporaryFile) {
       {"replace", "resolve"}, {"replace", "create"},         {"replace", "write"},
       {"replace", "fsync"},   {"replace", "close"},          {"replace", "stat"},
       {"replace", "rename"},  {"replace", "open directory"}, {"remove", "resolve"},
-      {"remove", "stat"},     {"remove", "unlink"},          {"remove", "fsync directory"},
+      {"remove", "stat"},     {"remove", "create"},          {"remove", "rename"},
+      {"remove", "unlink"},   {"remove", "fsync directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.operation) + " at " + c.step);

@@ -124,14 +124,31 @@ bool ended(pid_t pid) {
 }
 
 // A wrapper script (dbus-send or notify-send in front of the real one)
-// that hangs left what it started running past the time-out.
+// that hangs left what it started running past the time-out: in its own
+// process group, and in a session of its own (setsid), where killing the
+// group does not reach, nor when its parent has gone already.
 TEST(ChildProcess, APastItsTimeEndsWhatTheProgramStartedToo) {
-  const ChildOutcome o = run({"sh", "-c", "sleep 30 & echo $!; wait"}, 300);
-  EXPECT_EQ(o.end, End::timedOut);
-  const pid_t started = static_cast<pid_t>(std::stol(o.output));
-  for (int tries = 0; tries < 200 && !ended(started); ++tries) ::usleep(10000);
-  EXPECT_TRUE(ended(started)) << "process " << started << " still runs";
-  if (!ended(started)) ::kill(started, SIGKILL);
+  const struct {
+    const char* name;
+    const char* script;  // prints the process id that must end
+  } cases[] = {
+      {"in the background", "sleep 30 & echo $!; wait"},
+      {"in a session of its own", "setsid sh -c 'echo $$; exec sleep 30' & wait"},
+      {"started by one in a session of its own",
+       "setsid sh -c 'sh -c \"echo \\$\\$; exec sleep 30\" & wait' & wait"},
+      {"whose parent is gone", "setsid -f sh -c 'echo $$; exec sleep 30'; exec sleep 30"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ChildOutcome o = run({"sh", "-c", c.script}, 500);
+    EXPECT_EQ(o.end, End::timedOut);
+    ASSERT_FALSE(o.output.empty());
+    const pid_t started = static_cast<pid_t>(std::stol(o.output));
+    for (int tries = 0; tries < 200 && !ended(started); ++tries) ::usleep(10000);
+    EXPECT_TRUE(ended(started)) << "process " << started << " still runs";
+    if (!ended(started)) ::kill(started, SIGKILL);
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a child left unreaped";
+  }
 }
 
 TEST(ChildProcess, EndsWithTheChildEvenWhenAProgramItStartedKeepsTheOutputOpen) {

@@ -247,10 +247,18 @@ TEST(Options, ListAgendaJsonAndAddTakeTheirValues) {
       {{"--list", "--agenda"}, Command::usageError, "one at a time"},
       {{"--add", "2026-12-24", "x", "--due"}, Command::usageError, "one at a time"},
       {{"--list", "--days", "3"}, Command::usageError, "--days goes with --due, --notify or"},
-      {{"--notify", "--json"}, Command::usageError, "--json goes with --due, --list or --agenda"},
+      {{"--notify", "--json"},
+       Command::usageError,
+       "--json goes with --due, --list, --agenda, --add, --edit or --delete"},
+      {{"--add", "tomorrow", "x", "--json"},
+       Command::add,
+       "",
+       {},
+       true,
+       Add{"tomorrow", "x", {}, {}}},
       {{"--json"}, Command::usageError, "--json goes with"},
-      {{"--list", "--type", "A"}, Command::usageError, "--type goes with --add"},
-      {{"--lead", "3"}, Command::usageError, "--lead goes with --add"},
+      {{"--list", "--type", "A"}, Command::usageError, "--type goes with --add or --edit"},
+      {{"--lead", "3"}, Command::usageError, "--lead goes with --add or --edit"},
       {{"--agenda", "--days", "1000"}, Command::usageError, "from 0 to 999"},
   };
   for (const auto& c : cases) {
@@ -273,4 +281,94 @@ TEST(Options, ListAgendaJsonAndAddTakeTheirValues) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 
+struct EditOptionCase {
+  std::vector<std::string> args;
+  Command command;
+  std::string error;  // a part of the message, for usage errors
+  cli::EditRequest edit = {};
+  bool json = false;
+};
+
+bool operator==(const cli::EditRequest& a, const cli::EditRequest& b) {
+  return a.reminder.uidOrDate == b.reminder.uidOrDate && a.reminder.event == b.reminder.event &&
+         a.date == b.date && a.event == b.event && a.type == b.type && a.leadDays == b.leadDays;
+}
+
+TEST(Options, EditAndDeleteNameAReminderByItsUidOrItsDateAndEvent) {
+  using Edit = cli::EditRequest;
+  const EditOptionCase cases[] = {
+      {{"--edit", "u@k", "--lead", "3"}, Command::edit, "", Edit{{"u@k", {}}, {}, {}, {}, "3"}},
+      {{"--edit=2027-01-10", "Dentist", "--date", "friday", "--event=Dentist at 9", "--type", "o",
+        "--json"},
+       Command::edit,
+       "",
+       Edit{{"2027-01-10", "Dentist"}, "friday", "Dentist at 9", "o", {}},
+       true},
+      {{"--delete", "u@k"}, Command::remove, "", Edit{{"u@k", {}}, {}, {}, {}, {}}},
+      {{"--delete", "tomorrow", "--", "-5 kg"},
+       Command::remove,
+       "",
+       Edit{{"tomorrow", "-5 kg"}, {}, {}, {}, {}}},
+      {{"--edit", "u@k"},
+       Command::usageError,
+       "--edit REMINDER needs --date, --event, --type or --lead"},
+      {{"--edit"}, Command::usageError, "'--edit' needs a value"},
+      {{"--delete", "2027-01-10", "Dentist",
+        "at\x1b"
+        "9"},
+       Command::usageError,
+       "unexpected argument 'at\\x1b9' after --delete DATE EVENT"},
+      {{"--delete", "u@k", "--lead", "3"}, Command::usageError, "--lead goes with --add or --edit"},
+      {{"--add", "today", "x", "--date", "friday"}, Command::usageError, "--date goes with --edit"},
+      {{"--list", "--event", "x"}, Command::usageError, "--event goes with --edit"},
+      {{"--edit", "u", "--lead", "1", "--delete", "u"}, Command::usageError, "one at a time"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(shown(c.args));
+    const cli::Options o = parse(c.args);
+    EXPECT_EQ(o.command, c.command);
+    if (c.command == Command::usageError) {
+      EXPECT_NE(o.error.find(c.error), std::string::npos) << o.error;
+      continue;
+    }
+    EXPECT_TRUE(o.edit == c.edit);
+    EXPECT_EQ(o.json, c.json);
+  }
+  const std::string usage = cli::usageText();
+  for (const char* name : {"--edit REMINDER", "--delete REMINDER", "--date", "--event"})
+    EXPECT_NE(usage.find(name), std::string::npos) << name;
+}
+
 }  // namespace
+
+// A refused word goes to the terminal inside the message: an escape in it
+// would recolour the screen or retitle the window.
+TEST(Options, AUsageErrorShowsTheWordsOfTheCommandLineSafely) {
+  const struct {
+    std::vector<std::string> args;
+    const char* shown;
+  } cases[] = {
+      {{"--bo\x1b]0;gotcha\agus"}, "unknown option '--bo\\x1b]0;gotcha\\x07gus'"},
+      {{"--bo\x1bgus=1"}, "unknown option '--bo\\x1bgus'"},
+      {{"-\x1b"}, "unknown option '-\\x1b'"},
+      {{"--due", "--days", "7\x1b[2J"}, "not '7\\x1b[2J'"},
+      {{"--due", "--days",
+        "\xc2\x9b"
+        "1"},
+       "not '\\xc2\\x9b1'"},
+      {{"--due", "a\rb"}, "unexpected argument 'a\\x0db' after --due"},
+      {{"--export-ics", "a", "\x7f"}, "unexpected argument 'a' after"},
+      {{"--import-ics", "a", "\x7f"}, "unexpected argument '\\x7f' after"},
+      {{"--add", "2025-03-01", "x",
+        "\x9b"
+        "y"},
+       "unexpected argument '\\x9by' after --add"},
+      {{"--list", "caf\xc3\xa9"}, "unexpected argument 'caf\xc3\xa9' after --list"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(shown(c.args));
+    const cli::Options o = parse(c.args);
+    EXPECT_EQ(o.command, Command::usageError);
+    EXPECT_NE(o.error.find(c.shown), std::string::npos) << o.error;
+  }
+}

@@ -11,104 +11,12 @@
 #include <set>
 
 #include "interop/ics_export.h"
-#include "interop/ics_import.h"
 #include "sync/sync_state.h"
-#include "test_support.h"
+#include "sync_fixture.h"
 
 namespace {
 
-using shell::Exit;
-int status(Exit e) { return shell::exitStatus(e); }
-
-const std::string vdir = "cal";
-using Pairs = std::set<std::pair<std::string, std::string>>;  // record, UID
-
-struct Ended {
-  int status = -1;
-  std::string message;
-};
-
-std::string phoneItem(const std::string& uid, const std::string& day, const std::string& summary,
-                      const std::string& more = "") {
-  return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Phone//EN\r\nBEGIN:VEVENT\r\nUID:" + uid +
-         "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART;VALUE=DATE:" + day + "\r\nSUMMARY:" + summary +
-         "\r\n" + more + "END:VEVENT\r\nEND:VCALENDAR\r\n";
-}
-
-class SyncCommand : public ProgramTest {
- protected:
-  void SetUp() override {
-    ProgramTest::SetUp();
-    mem::state().today = "03-02-2026";
-    mem::state().environment = {{"HOME", "/home/user"}};
-    mem::state().directories.insert(vdir);
-  }
-
-  static Ended sync(bool force = false) {
-    cli::Options o;
-    o.command = cli::Command::sync;
-    o.vdir = vdir;
-    o.force = force;
-    mem::state().standardOutput.clear();
-    mem::state().standardError.clear();
-    try {
-      shell::runProgram(o);
-    } catch (const mem::ProgramEnded& e) {
-      return {e.status, e.message};
-    }
-    return {};
-  }
-
-  // The reminders on file, with their identities.
-  static store::Reminders onFile() {
-    store::Reminders r;
-    store::loadExistingRecords(r, store::Identities::onFile);
-    return r;
-  }
-  static Pairs here() {
-    Pairs out;
-    for (const auto& r : onFile().table) out.insert({r.record, r.uid});
-    return out;
-  }
-  // Every item of the vdir that is a reminder, as an import reads it.
-  static Pairs there() {
-    Pairs out;
-    for (const auto& [path, text] : mem::state().files) {
-      if (!path.starts_with(vdir + "/")) continue;
-      const auto result = interop::importCalendar(text, "20260302");
-      for (std::size_t i = 0; i < result.records.size(); ++i)
-        out.insert({result.records[i], result.uids[i]});
-    }
-    return out;
-  }
-  static std::map<std::string, std::string> vdirFiles() {
-    std::map<std::string, std::string> out;
-    for (const auto& [path, text] : mem::state().files)
-      if (path.starts_with(vdir + "/")) out[path.substr(vdir.size() + 1)] = text;
-    return out;
-  }
-  static std::string uidOf(const std::string& event) {
-    for (const auto& r : onFile().table)
-      if (store::eventText(r.record).starts_with(event)) return r.uid;
-    ADD_FAILURE() << "no reminder " << event;
-    return {};
-  }
-  static std::string& item(const std::string& name) {
-    return mem::state().files[vdir + "/" + name];
-  }
-  // A change made here, as the form makes it: the identities kept.
-  static void changeHere(const std::function<void(store::RecordTable&)>& change) {
-    store::Reminders r = onFile();
-    change(r.table);
-    store::saveRecords(r, store::SaveCause::formEdit);
-  }
-
-  // Three reminders, synced once.
-  void syncedThree() {
-    file() = fileOf({"20260310DentistO003", "20260331Pay rentM005", "20260401Book clubO000"});
-    ASSERT_EQ(sync().status, 0);
-  }
-};
+using namespace sync_fixture;
 
 TEST_F(SyncCommand, AFirstSyncWritesEachReminderAsAFileNamedAfterItsUid) {
   file() = fileOf({"20260310DentistO003", "20260331Pay rentM005"});
@@ -181,16 +89,18 @@ TEST_F(SyncCommand, EachChangeOnOneSideBecomesTheSameOnTheOther) {
        [] { changeHere([](store::RecordTable& t) { t.removeAt(0); }); },
        {"20260331Pay rentM005", "20260401Book clubO000"},
        "reminder.dat 0 added, 0 changed, 0 deleted; cal 0 added, 0 changed, 1 deleted"},
-      {"both change one: the vdir's version wins",
+      {"both change one: both are kept, the vdir's under its UID",
        [] {
          const std::string uid = uidOf("Dentist");
          item(uid + ".ics") = phoneItem(uid, "20260312", "Dentist there");
          changeHere([](store::RecordTable& t) { t[0].record = "20260311Dentist hereO003"; });
        },
-       {"20260312Dentist thereO000", "20260331Pay rentM005", "20260401Book clubO000"},
-       "reminder.dat 0 added, 1 changed, 0 deleted; cal 0 added, 0 changed, 0 deleted",
-       "kalendrix: \"Dentist there\" was changed on both sides; the version in cal is kept, and "
-       "--undo brings back the one it replaced\n"},
+       {"20260311Dentist hereO003", "20260312Dentist thereO000", "20260331Pay rentM005",
+        "20260401Book clubO000"},
+       "reminder.dat 1 added, 1 changed, 0 deleted; cal 1 added, 0 changed, 0 deleted",
+       "kalendrix: \"Dentist there\" (2026-03-12) in cal and \"Dentist here\" (2026-03-11) in "
+       "reminder.dat were both changed since the last sync: both are kept, the one of "
+       "reminder.dat as a reminder of its own\n"},
       {"deleted here, changed there: the change wins",
        [] {
          const std::string uid = uidOf("Dentist");
@@ -213,10 +123,11 @@ TEST_F(SyncCommand, EachChangeOnOneSideBecomesTheSameOnTheOther) {
         mem::state().standardOutput,
         std::string("kalendrix: synced reminder.dat with cal: ") + j.counts + "; 0 skipped\n");
     EXPECT_EQ(mem::state().standardError, j.error);
-    EXPECT_EQ(file(), fileOf(j.afterwards));
+    EXPECT_EQ(today(), j.afterwards);
     EXPECT_EQ(here(), there());
     for (const auto& [record, u] : here()) {
-      if (store::eventText(record).starts_with("Dentist")) {
+      if (store::eventText(record).starts_with("Dentist") &&
+          !store::eventText(record).starts_with("Dentist here")) {
         EXPECT_EQ(u, uid) << "its identity";
       }
     }
@@ -226,13 +137,28 @@ TEST_F(SyncCommand, EachChangeOnOneSideBecomesTheSameOnTheOther) {
   }
 }
 
-TEST_F(SyncCommand, WhatBothSidesChangedIsBroughtBackByUndo) {
-  syncedThree();
+TEST_F(SyncCommand, WhereTheTableIsFullTheVdirsVersionWinsAloneAndTheOtherIsInTheHistory) {
+  Records full(997, "20260401FullO000");
+  full.insert(full.begin(), "20260310DentistO003");
+  file() = fileOf(full);
+  ASSERT_EQ(sync().status, 0);
+  item("p.ics") = phoneItem("p@phone", "20260320", "Choir");
+  item("q.ics") = phoneItem("q@phone", "20260321", "Choir too");
   const std::string uid = uidOf("Dentist");
   item(uid + ".ics") = phoneItem(uid, "20260312", "Dentist there");
   changeHere([](store::RecordTable& t) { t[0].record = "20260311Dentist hereO003"; });
-  ASSERT_EQ(sync().status, 0);
-  EXPECT_NE(mem::state().files["reminder.dat.prev"].find("Dentist here"), std::string::npos);
+  const Ended e = sync();
+  EXPECT_EQ(e.status, 0) << e.message;
+  EXPECT_EQ(mem::state().standardError,
+            "kalendrix: \"Dentist there\" (2026-03-12) in cal and \"Dentist here\" (2026-03-11) in "
+            "reminder.dat were both changed since the last sync: the one in cal is kept, as "
+            "reminder.dat has no room for both; the other is in its history (kalendrix "
+            "--history)\n");
+  EXPECT_EQ(onFile().table.count(), 1000) << "exactly full is accepted";
+  EXPECT_EQ(here(), there());
+  EXPECT_EQ(uidOf("Dentist there"), uid);
+  const std::string history = mem::state().files["reminder.dat.history"];
+  EXPECT_NE(history.find("Dentist here"), std::string::npos);
 }
 
 TEST_F(SyncCommand, ItemsThatAreNoRemindersAreNamedAndNeverWritten) {
@@ -247,8 +173,8 @@ TEST_F(SyncCommand, ItemsThatAreNoRemindersAreNamedAndNeverWritten) {
   mem::state().specialFiles.insert(vdir + "/fifo.ics");
   item("long.ics") = phoneItem(std::string(600, 'u'), "20260320", "Long UID");
   item("displayname") = "Reminders";  // the vdir's metadata: no item
-  const auto files = vdirFiles();
-  for (int run = 0; run < 2; ++run) {
+  auto files = vdirFiles();
+  {
     const Ended e = sync();
     EXPECT_EQ(e.status, status(Exit::itemsLeftAlone));
     EXPECT_EQ(mem::state().standardError,
@@ -263,9 +189,23 @@ TEST_F(SyncCommand, ItemsThatAreNoRemindersAreNamedAndNeverWritten) {
               "reminders\n");
     EXPECT_NE(mem::state().standardOutput.find("; 5 skipped\n"), std::string::npos);
   }
+  // Told once: afterwards only counted, and none of them read again.
+  mem::state().itemsRead.clear();
+  EXPECT_EQ(sync().status, 0);
+  EXPECT_EQ(mem::state().standardError, "");
+  EXPECT_NE(mem::state().standardOutput.find("; 5 skipped\n"), std::string::npos);
+  EXPECT_EQ(mem::state().itemsRead, std::vector<std::string>{});
+  // A new version is told of again.
+  item("count.ics") =
+      phoneItem("count@phone", "20260303", "Standup", "RRULE:FREQ=WEEKLY;COUNT=6\r\n");
+  EXPECT_EQ(sync().status, status(Exit::itemsLeftAlone));
+  EXPECT_EQ(mem::state().standardError,
+            "kalendrix: left alone cal/count.ics: skipped \"Standup\" (2026-03-03): its rule "
+            "ends after 6 times\n");
+  files = vdirFiles();
   // A local change beside them touches none of them.
   changeHere([](store::RecordTable& t) { t.removeAt(0); });
-  EXPECT_EQ(sync().status, status(Exit::itemsLeftAlone));
+  EXPECT_EQ(sync().status, 0);
   for (const auto& [name, text] : files) {
     if (!name.ends_with("@kalendrix.ics")) {
       EXPECT_EQ(vdirFiles()[name], text) << name;
@@ -297,10 +237,10 @@ TEST_F(SyncCommand, RemovingMoreThanHalfIsRefusedUnlessForced) {
   const int changes = mem::state().fileChanges;
   const Ended e = sync();
   EXPECT_EQ(e.status, status(Exit::syncRefused));
-  EXPECT_EQ(
-      e.message,
-      "kalendrix: the sync with cal stopped: it would remove 3 of the 3 reminders of the data "
-      "file (an emptied or wrong directory?); nothing was synced; --force makes it so");
+  EXPECT_EQ(e.message,
+            "kalendrix: the sync with cal stopped: it would delete 3 of the 3 reminders of "
+            "reminder.dat, which are gone from cal (an emptied or wrong directory?); nothing was "
+            "synced; --force makes it so");
   EXPECT_EQ(mem::state().fileChanges, changes);
   EXPECT_EQ(mem::state().files, emptied);
   EXPECT_EQ(sync(true).status, 0);
@@ -311,7 +251,12 @@ TEST_F(SyncCommand, RemovingMoreThanHalfIsRefusedUnlessForced) {
   SetUp();
   syncedThree();
   changeHere([](store::RecordTable& t) { t.clear(); });
-  EXPECT_EQ(sync().status, status(Exit::syncRefused));
+  const Ended refused = sync();
+  EXPECT_EQ(refused.status, status(Exit::syncRefused));
+  EXPECT_EQ(refused.message,
+            "kalendrix: the sync with cal stopped: it would delete 3 of the 3 reminders in cal, "
+            "which are gone from reminder.dat (an emptied file?); nothing was synced; --force "
+            "makes it so");
   EXPECT_EQ(vdirFiles().size(), 3u);
   EXPECT_EQ(sync(true).status, 0);
   EXPECT_TRUE(vdirFiles().empty());
@@ -393,35 +338,58 @@ TEST_F(SyncCommand, WithoutTheLastStateNothingIsRemoved) {
 }
 
 // Each file change the sync makes, in turn, is where the run stops, as a
-// SIGKILL would stop it; the next run must finish the job.
+// SIGKILL would stop it; the next run must finish the job, with the same
+// reminders on both sides as a run never stopped, each under one UID.
+// The conflict's reminder gets its identity only in the run that makes
+// it, which is why the data file is saved before the vdir's files.
 TEST_F(SyncCommand, StoppedBeforeAnyFileChangeTheNextRunFinishesTheJob) {
-  syncedThree();
-  item("p.ics") = phoneItem("p@phone", "20260320", "Choir");
-  const std::string pay = uidOf("Pay rent");
-  item(pay + ".ics") = phoneItem(pay, "20260330", "Pay rent, earlier");
-  changeHere([](store::RecordTable& t) {
-    t.removeAt(2);
-    t.add("20260305Call AnnO001");
-    t[0].record = "20260311DentistO003";
-  });
-  const auto before = mem::state();
-  ASSERT_EQ(sync().status, 0);
-  const Pairs expected = here();
-  ASSERT_EQ(expected, there());
-  const int changes = mem::state().fileChanges - before.fileChanges;
-  ASSERT_GT(changes, 4) << mem::state().standardOutput;
-  for (int stop = 1; stop <= changes; ++stop) {
-    SCOPED_TRACE("stopped at change " + std::to_string(stop));
-    mem::state() = before;
-    mem::state().stopAtChange = before.fileChanges + stop;
-    EXPECT_THROW(sync(), mem::Stopped);
-    mem::state().stopAtChange = 0;
-    EXPECT_EQ(sync().status, 0);
-    EXPECT_EQ(here(), expected);
-    EXPECT_EQ(there(), expected);
-    const int afterwards = mem::state().fileChanges;
-    EXPECT_EQ(sync().status, 0);
-    EXPECT_EQ(mem::state().fileChanges, afterwards) << "in step";
+  const std::function<void()> arrangements[] = {
+      [] {
+        item("p.ics") = phoneItem("p@phone", "20260320", "Choir");
+        const std::string pay = uidOf("Pay rent");
+        item(pay + ".ics") = phoneItem(pay, "20260330", "Pay rent, earlier");
+        changeHere([](store::RecordTable& t) {
+          t.removeAt(2);
+          t.add("20260305Call AnnO001");
+          t[0].record = "20260311DentistO003";
+        });
+      },
+      [] {  // changed on both sides: both kept
+        const std::string uid = uidOf("Dentist");
+        item(uid + ".ics") = phoneItem(uid, "20260312", "Dentist there");
+        changeHere([](store::RecordTable& t) { t[0].record = "20260311Dentist hereO003"; });
+      },
+  };
+  const auto records = [](const Pairs& pairs) {
+    std::multiset<std::string> out;
+    for (const auto& [record, uid] : pairs) out.insert(record);
+    return out;
+  };
+  for (const auto& arrange : arrangements) {
+    mem::reset();
+    SetUp();
+    syncedThree();
+    arrange();
+    const auto before = mem::state();
+    ASSERT_EQ(sync().status, 0);
+    const auto expected = records(here());
+    ASSERT_EQ(here(), there());
+    const int changes = mem::state().fileChanges - before.fileChanges;
+    ASSERT_GT(changes, 2) << mem::state().standardOutput;
+    for (int stop = 1; stop <= changes; ++stop) {
+      SCOPED_TRACE("stopped at change " + std::to_string(stop));
+      mem::state() = before;
+      mem::state().stopAtChange = before.fileChanges + stop;
+      EXPECT_THROW(sync(), mem::Stopped);
+      mem::state().stopAtChange = 0;
+      EXPECT_EQ(sync().status, 0);
+      EXPECT_EQ(records(here()), expected);
+      EXPECT_EQ(here(), there());
+      EXPECT_EQ(here().size(), onFile().table.count()) << "a UID twice";
+      const int afterwards = mem::state().fileChanges;
+      EXPECT_EQ(sync().status, 0);
+      EXPECT_EQ(mem::state().fileChanges, afterwards) << "in step";
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -81,14 +82,54 @@ TEST_F(UserOutputTest, AFifoIsWrittenIntoAndStaysAFifo) {
 // "/dev/stdout" into a pipe and bash's ">(...)" name such a link: its text
 // ("pipe:[123]") is no path, and only the system can follow it.
 TEST_F(UserOutputTest, ADescriptorsLinkIsWrittenThrough) {
-  for (const std::string base : {"/proc/self/fd/", "/dev/fd/"}) {
+  for (const std::string base : {"/proc/self/fd/", "/dev/fd/", "/dev/stdout"}) {
     SCOPED_TRACE(base);
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
-    platform::writeBytesTo(base + std::to_string(fds[1]), calendar);
+    const int saved = ::dup(1);
+    if (base == "/dev/stdout") ::dup2(fds[1], 1);
+    platform::writeBytesTo(base == "/dev/stdout" ? base : base + std::to_string(fds[1]), calendar);
+    ::dup2(saved, 1);
+    ::close(saved);
     ::close(fds[1]);
     EXPECT_EQ(readAll(fds[0]), calendar);
     ::close(fds[0]);
+  }
+}
+
+// "{ echo x; kalendrix --export-ics /dev/stdout; } > f" and "... >> f": a
+// regular file behind the descriptor takes the bytes at the descriptor's
+// offset, and is neither replaced nor cut.
+TEST_F(UserOutputTest, ARegularFileBehindADescriptorIsWrittenAtItsOffset) {
+  const struct {
+    const char* name;
+    int flags;
+    const char* after;  // written through the descriptor after the calendar
+    std::string expected;
+  } cases[] = {
+      {"after what was written before", O_WRONLY | O_TRUNC, "after\n",
+       "before\n" + calendar + "after\n"},
+      {"appended", O_WRONLY | O_APPEND, "", "old\nlines\n" + calendar},
+  };
+  const fs::path file = dir / "out";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(file, std::ios::binary) << "old\nlines\n";
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    const int fd = ::open(file.c_str(), c.flags);
+    ASSERT_GE(fd, 0);
+    if (!(c.flags & O_APPEND)) {
+      ASSERT_EQ(::write(fd, "before\n", 7), 7);
+    }
+    platform::writeBytesTo("/dev/fd/" + std::to_string(fd), calendar);
+    ASSERT_EQ(::write(fd, c.after, std::strlen(c.after)), std::ssize(std::string(c.after)));
+    ::close(fd);
+    EXPECT_EQ(contents(file), c.expected);
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "replaced by another file";
+    EXPECT_EQ(names(), std::set<std::string>{"out"});
   }
 }
 
@@ -117,17 +158,21 @@ TEST_F(UserOutputTest, ARegularFileOrAMissingOneIsReplacedWhole) {
   EXPECT_EQ(names(), std::set<std::string>{"calendar.ics"});
 }
 
-// Its owner would read the calendar, and may swap it at will.
-TEST_F(UserOutputTest, AnotherUsersFifoOrLinkInASharedDirectoryIsRefused) {
+// Its owner would read the calendar (as root the new version would be
+// theirs, with their mode), and may swap it at will.
+TEST_F(UserOutputTest, AnotherUsersFileFifoOrLinkInASharedDirectoryIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
   fs::permissions(dir, fs::perms(01777));
-  const fs::path fifo = dir / "fifo.ics", link = dir / "link.ics", victim = dir / "victim";
+  const fs::path file = dir / "file.ics", fifo = dir / "fifo.ics", link = dir / "link.ics",
+                 victim = dir / "victim";
+  std::ofstream(file) << "theirs";
+  ASSERT_EQ(::chown(file.c_str(), otherUser, otherUser), 0);
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
   ASSERT_EQ(::chown(fifo.c_str(), otherUser, otherUser), 0);
   std::ofstream(victim) << "mine";
   fs::create_symlink(victim, link);
   ASSERT_EQ(::lchown(link.c_str(), otherUser, otherUser), 0);
-  for (const fs::path& p : {fifo, link}) {
+  for (const fs::path& p : {file, fifo, link}) {
     try {
       platform::writeBytesTo(p.string(), calendar);
       ADD_FAILURE() << p << ": written";
@@ -136,6 +181,7 @@ TEST_F(UserOutputTest, AnotherUsersFifoOrLinkInASharedDirectoryIsRefused) {
     }
   }
   EXPECT_EQ(contents(victim), "mine");
+  EXPECT_EQ(contents(file), "theirs");
 }
 
 }  // namespace

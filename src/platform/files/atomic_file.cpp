@@ -168,7 +168,7 @@ std::string replaceFileAtomically(const std::string& path, std::string_view byte
   else
     shapeNewFile(temporary.fd(), directoryOf(target));
   writeAll(temporary.fd(), bytes);
-  if (replacing && likeFile.empty()) restoreSetIdBits(temporary.fd(), old);
+  if (copying) restoreSetIdBits(temporary.fd(), modelled);
   if (flush != Flush::none && fileStep("fsync", [&] { return ::fsync(temporary.fd()); }) != 0)
     failWith(errno);
   temporary.close();

@@ -34,6 +34,14 @@ std::string itemPath(const std::string& directory, const std::string& name) {
   return (resolved == "/" ? "" : resolved) + "/" + name;
 }
 
+// Every look at a file's stamp is the same call, fstatat, as the listing's:
+// a stamp is only ever compared with another, and a tool that stands in
+// for some of the stat calls (faketime's) must not make one version two.
+int statAt(const std::string& path, struct stat& st) {
+  return ::fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+}
+int statOf(int fd, struct stat& st) { return ::fstatat(fd, "", &st, AT_EMPTY_PATH); }
+
 struct Closing {
   int fd;
   ~Closing() { ::close(fd); }
@@ -47,7 +55,7 @@ struct DirectoryStream {
 // The version at path now; nullopt when nothing or no regular file is there.
 std::optional<FileStamp> presentVersion(const std::string& path) {
   struct stat st {};
-  if (fileStep("stat", [&] { return ::lstat(path.c_str(), &st); }) != 0) {
+  if (fileStep("stat", [&] { return statAt(path, st); }) != 0) {
     if (errno == ENOENT) return std::nullopt;
     failWith(errno);
   }
@@ -66,7 +74,7 @@ FileStamp writeTemporary(TemporaryFile& temporary, const std::string& path, std:
   writeAll(temporary.fd(), bytes);
   if (fileStep("fsync", [&] { return ::fsync(temporary.fd()); }) != 0) failWith(errno);
   struct stat st {};
-  if (::fstat(temporary.fd(), &st) != 0) failWith(errno);
+  if (statOf(temporary.fd(), st) != 0) failWith(errno);
   temporary.close();
   return stampOf(st);
 }
@@ -84,6 +92,55 @@ bool linkIfFree(const std::string& from, const std::string& to) {
     return true;
   if (errno == EEXIST) return false;
   failWith(errno);
+}
+
+// Gives from's file the name to and to's the name from, in one step; false
+// where the file system cannot.
+bool exchanged(const std::string& from, const std::string& to) {
+  if (fileStep("rename", [&] {
+        return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE);
+      }) == 0)
+    return true;
+  if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) return false;
+  failWith(errno);
+}
+
+// Where the file system cannot exchange: looked at again at the last
+// moment, so that only a write in the moment before the rename is lost.
+std::optional<FileStamp> replaceLooking(TemporaryFile& temporary, const std::string& path,
+                                        const FileStamp& expected, const FileStamp& stamp) {
+  if (presentVersion(path) != expected) return std::nullopt;
+  if (fileStep("rename", [&] { return ::rename(temporary.path().c_str(), path.c_str()); }) != 0)
+    failWith(errno);
+  temporary.renamedAway();
+  syncDirectory(directoryOf(path));
+  return stamp;
+}
+
+bool isVersion(const std::string& path, const FileStamp& stamp) {
+  struct stat st {};
+  return statAt(path, st) == 0 && S_ISREG(st.st_mode) && stampOf(st) == stamp;
+}
+
+// After an exchange that swapped out another version than the one read:
+// that version back under its name, and the new one (ours) left to go
+// with the temporary name. Should a third have landed in the moment
+// between, it is the newest and takes the name.
+void putBack(TemporaryFile& temporary, const std::string& path, const FileStamp& ours) {
+  if (::renameat2(AT_FDCWD, temporary.path().c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0)
+    return;  // ours stays in place; the next sync sees it
+  if (isVersion(temporary.path(), ours)) return;
+  if (::rename(temporary.path().c_str(), path.c_str()) == 0) temporary.renamedAway();
+}
+
+// A file moved aside that is not the version read goes back under its
+// name, unless a newer one has taken it since.
+void moveBack(TemporaryFile& aside, const std::string& path) {
+  if (::renameat2(AT_FDCWD, aside.path().c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+    aside.renamedAway();
+  else if (errno != EEXIST && ::link(aside.path().c_str(), path.c_str()) != 0 && errno != EEXIST &&
+           ::access(path.c_str(), F_OK) != 0 && ::rename(aside.path().c_str(), path.c_str()) == 0)
+    aside.renamedAway();  // a file system with neither that rename nor links
 }
 
 }  // namespace
@@ -122,7 +179,7 @@ FileVersion readItemFile(const std::string& directory, const std::string& name,
   if (fd < 0) failWith(errno);
   Closing file{fd};
   struct stat st {};
-  if (::fstat(fd, &st) != 0) failWith(errno);
+  if (statOf(fd, st) != 0) failWith(errno);
   FileVersion version{readOpenFile(fd, maxBytes), stampOf(st)};
   return version;
 }
@@ -140,31 +197,58 @@ std::optional<FileStamp> createItemFile(const std::string& directory, const std:
   return stamp;
 }
 
+// The version that was read and the new one change names in one step,
+// and what comes out under the temporary name is checked to be the one
+// read: a version written meanwhile is put back, so that a write that
+// lands between the last look and the replace is never lost.
 std::optional<FileStamp> replaceItemFile(const std::string& directory, const std::string& name,
                                          std::string_view bytes, const FileStamp& expected) {
   const std::string path = itemPath(directory, name);
   struct stat old {};
-  if (::lstat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode) || stampOf(old) != expected)
+  if (statAt(path, old) != 0 || !S_ISREG(old.st_mode) || stampOf(old) != expected)
     return std::nullopt;
   TemporaryFile temporary(path);
   const FileStamp stamp = writeTemporary(temporary, path, bytes, &old);
-  // Looked at again at the last moment: a version written meanwhile stays.
-  if (presentVersion(path) != expected) return std::nullopt;
-  if (fileStep("rename", [&] { return ::rename(temporary.path().c_str(), path.c_str()); }) != 0)
-    failWith(errno);
-  temporary.renamedAway();
+  if (!exchanged(temporary.path(), path)) return replaceLooking(temporary, path, expected, stamp);
+  std::optional<FileStamp> out;
+  try {
+    out = presentVersion(temporary.path());  // the version swapped out
+  } catch (const FileError&) {
+    putBack(temporary, path, stamp);
+    throw;
+  }
+  if (out != expected) return putBack(temporary, path, stamp), std::nullopt;
   syncDirectory(directoryOf(path));
-  return stamp;
+  return stamp;  // the temporary name, holding the version read, goes with temporary
 }
 
+// The file moved to a temporary name of its own, checked to be the version
+// read there, and only then removed; a version written meanwhile goes back
+// under its name.
 bool removeItemFile(const std::string& directory, const std::string& name,
                     const FileStamp& expected) {
   const std::string path = itemPath(directory, name);
   if (presentVersion(path) != expected) return false;
-  if (fileStep("unlink", [&] { return ::unlink(path.c_str()); }) != 0) {
+  TemporaryFile aside(path);
+  aside.close();
+  if (fileStep("rename", [&] { return ::rename(path.c_str(), aside.path().c_str()); }) != 0) {
     if (errno == ENOENT) return false;
     failWith(errno);
   }
+  std::optional<FileStamp> moved;
+  try {
+    moved = presentVersion(aside.path());
+  } catch (const FileError&) {
+    moveBack(aside, path);
+    throw;
+  }
+  if (moved != expected) return moveBack(aside, path), false;
+  if (fileStep("unlink", [&] { return ::unlink(aside.path().c_str()); }) != 0) {
+    const int error = errno;
+    moveBack(aside, path);
+    failWith(error);
+  }
+  aside.renamedAway();
   syncDirectory(directoryOf(path));
   return true;
 }

@@ -18,9 +18,11 @@ FileVersion readItemFile(const std::string& directory, const std::string& name,
                          std::size_t maxBytes);
 // Tests may fail each step through setFileFaultHook: "resolve", "create",
 // "write", "fsync", "close", then "link" and "unlink" for a new file,
-// "stat" and "rename" for a replaced one, then "open directory" and "fsync
-// directory"; a removal is "resolve", "stat", "unlink", "open directory",
-// "fsync directory".
+// "rename" (the exchange of the two versions) and "stat" (the look at the
+// version swapped out) for a replaced one, then "open directory" and
+// "fsync directory"; a removal is "resolve", "stat", "create" and "close"
+// (its temporary name), "rename" (the file moved there), "stat", "unlink",
+// "open directory", "fsync directory".
 std::optional<FileStamp> createItemFile(const std::string& directory, const std::string& name,
                                         std::string_view bytes);
 std::optional<FileStamp> replaceItemFile(const std::string& directory, const std::string& name,

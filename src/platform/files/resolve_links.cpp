@@ -65,6 +65,20 @@ bool onlyTheSystemFollows(const std::string& link, const std::string& directory,
   return ::lstat(named.c_str(), &st) != 0 && errno == ENOENT && ::stat(link.c_str(), &st) == 0;
 }
 
+bool allDigits(const std::string& text) {
+  return !text.empty() && text.size() < 10 && text.find_first_not_of("0123456789") == text.npos;
+}
+
+// "/proc/PID/fd" or "/proc/PID/task/TID/fd" of this process: where
+// /dev/stdout, /dev/fd and /proc/self/fd lead.
+bool isOwnDescriptorDirectory(const std::string& directory) {
+  const std::string own = "/proc/" + std::to_string(::getpid());
+  if (!directory.starts_with(own + "/") || !directory.ends_with("/fd")) return false;
+  const std::string between = directory.substr(own.size(), directory.size() - own.size() - 3);
+  return between.empty() ||
+         (between.starts_with("/task/") && allDigits(between.substr(std::string("/task/").size())));
+}
+
 void refusePlanted(const std::string& directory, const struct stat& link) {
   // Such a link could lead a save, a lock or the clean-up into the user's
   // own files, where its maker wants them.
@@ -106,6 +120,8 @@ ResolvedPath resolvePath(const std::string& path) {
       continue;
     }
     if (++links > maxLinks) failWith(ELOOP);
+    if (rest.empty() && allDigits(name) && isOwnDescriptorDirectory(done))
+      return {current, true, std::stoi(name)};
     refusePlanted(done, st);
     const std::string text = linkText(current);
     if (text.empty()) failWith(ENOENT);

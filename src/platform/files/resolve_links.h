@@ -9,10 +9,13 @@ namespace platform {
 // A path with its links resolved: every component of it a directory or file
 // that is no link, but for a descriptor's link in /proc (what /dev/stdout
 // and /dev/fd/N lead to), whose text ("pipe:[123]") names nothing and which
-// only the system can follow: leftToSystem says so.
+// only the system can follow: leftToSystem says so. When that link is one
+// of this process's own descriptors, descriptor is its number: opening the
+// link would open its file anew, at its start and without O_APPEND.
 struct ResolvedPath {
   std::string path;
   bool leftToSystem = false;
+  int descriptor = -1;
 };
 
 // Follows the symbolic links of every component of path, in turn, to the

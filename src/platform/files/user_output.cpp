@@ -48,12 +48,19 @@ struct Descriptor {
 
 void writeBytesTo(const std::string& path, std::string_view bytes) {
   const ResolvedPath target = resolvePath(path);
+  if (target.descriptor >= 0) {
+    // What the caller opened, at its place: "{ ...; } > f" or ">> f".
+    writeAllTo(target.descriptor, bytes);
+    return;
+  }
   struct stat st {};
-  if (::stat(target.path.c_str(), &st) != 0 || !isSpecial(st)) {
+  const bool there = ::stat(target.path.c_str(), &st) == 0;
+  // As root the new version would take that user's owner and mode.
+  if (there) refuseAnotherUsers(target, st);
+  if (!there || !isSpecial(st)) {
     replaceFileAtomically(path, bytes);
     return;
   }
-  refuseAnotherUsers(target, st);
   Descriptor out{openResolved(target, O_WRONLY | O_NOCTTY | O_CLOEXEC)};
   if (out.fd < 0) failWith(errno);
   // Swapped for something else since the look.

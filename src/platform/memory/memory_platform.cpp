@@ -183,6 +183,7 @@ FileVersion readFileIn(const std::string& directory, const std::string& name,
                        std::size_t maxBytes) {
   const std::string path = pathIn(directory, name);
   if (state().specialFiles.count(path)) throw FileError("it is not a regular file");
+  state().itemsRead.push_back(path);
   std::string bytes = readWholeFile(path, maxBytes);
   const FileStamp stamp = stampOf(bytes);
   return {std::move(bytes), stamp};

@@ -46,6 +46,7 @@ struct State {
   int stopAtChange = 0;
   std::function<void(const std::string& path)> beforeChange;  // runs before each change
   bool failRead = false;
+  std::vector<std::string> itemsRead;  // the paths readFileIn read, in order
   // Fails the replace that would be number N (1-based); 0 never fails.
   int failReplaceNumber = 0;
   std::string printed;            // bytes of all jobs, in order

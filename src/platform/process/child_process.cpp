@@ -1,14 +1,20 @@
 #include "platform/process/child_process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
+#include <iterator>
+#include <set>
 
 extern char** environ;
 
@@ -88,9 +94,73 @@ int waitFor(pid_t pid, int options) {
   return r == pid ? status : -1;
 }
 
+// The process ids in a /proc "children" file (no streams: they would bring
+// the whole of the C++ locale into the program).
+void addChildrenListed(const std::string& path, std::set<pid_t>& children) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
+  ::close(fd);
+  for (const char* at = text.c_str(); *at;) {
+    char* end = nullptr;
+    const long pid = std::strtol(at, &end, 10);
+    if (end == at) break;
+    children.insert(static_cast<pid_t>(pid));
+    at = end;
+  }
+}
+
+// Every thread's children, as the system lists them.
+std::set<pid_t> childrenOfThisProcess() {
+  std::set<pid_t> children;
+  DIR* tasks = ::opendir("/proc/self/task");
+  if (!tasks) return children;
+  while (const dirent* task = ::readdir(tasks))
+    if (task->d_name[0] != '.')
+      addChildrenListed(std::string("/proc/self/task/") + task->d_name + "/children", children);
+  ::closedir(tasks);
+  return children;
+}
+
+// While the child runs, what it leaves behind when its parent ends comes to
+// this process rather than to init, also from a session of its own
+// (setsid), which a signal to the child's group does not reach.
+struct OrphansComeHere {
+  int was = 0;
+  std::set<pid_t> before = childrenOfThisProcess();
+  OrphansComeHere() {
+    ::prctl(PR_GET_CHILD_SUBREAPER, &was);
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+  }
+  ~OrphansComeHere() {
+    if (!was) ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+  }
+  OrphansComeHere(const OrphansComeHere&) = delete;
+  OrphansComeHere& operator=(const OrphansComeHere&) = delete;
+
+  // Kills and reaps them, and theirs, which come here in turn; a bounded
+  // number of rounds, for one that keeps forking.
+  void endThem() const {
+    for (int round = 0; round < 100; ++round) {
+      std::set<pid_t> orphans;
+      std::ranges::set_difference(childrenOfThisProcess(), before,
+                                  std::inserter(orphans, orphans.end()));
+      if (orphans.empty()) return;
+      for (const pid_t orphan : orphans) {
+        if (::getpgid(orphan) == orphan) ::kill(-orphan, SIGKILL);
+        ::kill(orphan, SIGKILL);
+      }
+      for (const pid_t orphan : orphans) waitFor(orphan, 0);
+    }
+  }
+};
+
 // Collects output until the child ends or the deadline passes.
 void superviseChild(pid_t pid, std::array<Pipe, 2>& pipes, Clock::time_point deadline,
-                    ChildOutcome& outcome) {
+                    ChildOutcome& outcome, const OrphansComeHere& orphans) {
   for (;;) {
     if (const int status = waitFor(pid, WNOHANG); status >= 0) {
       for (Pipe& p : pipes) readAvailable(p);
@@ -101,6 +171,7 @@ void superviseChild(pid_t pid, std::array<Pipe, 2>& pipes, Clock::time_point dea
       // The whole group: a wrapper script's own children end with it.
       ::kill(-pid, SIGKILL);
       waitFor(pid, 0);
+      orphans.endThem();
       outcome.end = ChildOutcome::End::timedOut;
       return;
     }
@@ -166,6 +237,7 @@ ChildOutcome runChild(const std::vector<std::string>& argv, std::chrono::millise
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   DefaultChildSignal childSignal;
+  const OrphansComeHere orphans;
   pid_t pid = -1;
   int spawned;
   {
@@ -174,7 +246,7 @@ ChildOutcome runChild(const std::vector<std::string>& argv, std::chrono::millise
                              environ);
   }
   for (Pipe& p : pipes) closeFd(p.write);
-  if (spawned == 0) superviseChild(pid, pipes, deadline, outcome);
+  if (spawned == 0) superviseChild(pid, pipes, deadline, outcome, orphans);
   for (Pipe& p : pipes) closeFd(p.read);
   if (spawned != 0) {
     outcome.end = spawned == ENOENT ? ChildOutcome::End::notFound : ChildOutcome::End::notStarted;

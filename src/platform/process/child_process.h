@@ -17,7 +17,9 @@ inline constexpr std::size_t capturedBytes = 64 * 1024;
 
 // Runs argv[0] with standard input from /dev/null and every signal at its
 // default, in a process group of its own. Past the limit the group is
-// killed (SIGKILL), what the child started with it, and the child reaped. Returns
+// killed (SIGKILL), and so is everything the child started, in a session
+// of its own too (this process is their subreaper meanwhile): all of them
+// reaped. Returns
 // once the child has ended, even when a program it started still holds its
 // output open.
 ChildOutcome runChild(const std::vector<std::string>& argv, std::chrono::milliseconds limit);

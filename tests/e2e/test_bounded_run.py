@@ -1,0 +1,89 @@
+"""bounded_run.py, which every end-to-end test runs under, leaves nothing
+of a test running: not past the test's time, not when it is stopped by
+SIGTERM, not when the test ends and leaves something behind. The test
+here starts a tmux server, a program in a session of its own whose parent
+is gone (setsid -f) and one in the background, as the harnesses start
+tmux, cupsd, dbus-daemon and Radicale: CTest's own kill at its TIMEOUT
+(SIGKILL, to the test and its descendants) left the first two running.
+
+Run as: python3 test_bounded_run.py [path/to/kalendrix, unused]
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+RUNNER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "bounded_run.py")
+
+# Starts the three, writes their process ids to the file, then $1.
+TEST = """
+tmux -L "$SOCKET" -f /dev/null new-session -d 'sleep 1000'
+tmux -L "$SOCKET" -f /dev/null display-message -p '#{pid}' >> pids.tmp
+setsid -f sh -c 'echo $$ >> pids.tmp; exec sleep 1000'
+sleep 1000 &
+echo $! >> pids.tmp
+while [ "$(wc -l < pids.tmp)" -lt 3 ]; do sleep 0.05; done
+mv pids.tmp pids
+trap '' TERM
+eval "$1"
+"""
+
+
+def running(pid):
+    """Running, or stopped: neither gone nor a zombie."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (OSError, IndexError):
+        return False
+
+
+@unittest.skipUnless(shutil.which("tmux") and shutil.which("setsid"), "needs tmux and setsid")
+class BoundedRunTest(unittest.TestCase):
+    def test_nothing_the_test_started_outlives_it(self):
+        # (how the test ends, what it does once the three run, the
+        # runner's limit, the signal sent to the runner, its status)
+        cases = [("past its time, deaf to SIGTERM", "sleep 1000", 2, None, 1),
+                 ("stopped by SIGTERM", "sleep 1000", 300, signal.SIGTERM, 128 + signal.SIGTERM),
+                 ("ending by itself", "exit 3", 300, None, 3)]
+        for name, then, seconds, sent, status in cases:
+            with self.subTest(name):
+                directory = tempfile.mkdtemp(prefix="kalendrix-e2e-bounded-")
+                self.addCleanup(shutil.rmtree, directory, True)
+                env = dict(os.environ, SOCKET="kalendrix-e2e-bounded-%d" % os.getpid())
+                # Not a pipe: what is left running would hold it open.
+                errors_file = open(os.path.join(directory, "errors"), "w+")
+                self.addCleanup(errors_file.close)
+                runner = subprocess.Popen(
+                    [sys.executable, RUNNER, "--grace", "1", str(seconds), "sh", "-c", TEST,
+                     "sh", then], cwd=directory, env=env, stdout=subprocess.DEVNULL,
+                    stderr=errors_file)
+                pids_file = os.path.join(directory, "pids")
+                deadline = time.monotonic() + 30
+                while not os.path.exists(pids_file) and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                with open(pids_file) as f:
+                    pids = [int(line) for line in f]
+                if sent:
+                    runner.send_signal(sent)
+                try:
+                    runner.wait(timeout=60)
+                finally:
+                    left = [pid for pid in pids if running(pid)]
+                    for pid in left:
+                        os.kill(pid, signal.SIGKILL)
+                errors_file.seek(0)
+                errors = errors_file.read()
+                self.assertEqual(runner.returncode, status, errors)
+                self.assertEqual(left, [], errors)
+                self.assertIn("ended what the test left running: ", errors)
+
+
+if __name__ == "__main__":
+    sys.argv[1:] = []
+    unittest.main(verbosity=2)
