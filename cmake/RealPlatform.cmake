@@ -12,7 +12,7 @@ target_include_directories(kalendrix_platform_files PRIVATE ${ACL_INCLUDE_DIR})
 
 kalendrix_layer(platform_process FOLDER platform/process
   DEPENDS platform_interface platform_translation)
-kalendrix_layer(platform_clock FOLDER platform/clock DEPENDS platform_interface)
+kalendrix_layer(platform_clock FOLDER platform/clock DEPENDS platform_interface platform_translation)
 
 # ncursesw (with tinfo) is loaded when the full screen starts: only its
 # headers at build time, so the runs without a terminal never map or bind it.

@@ -36,18 +36,9 @@ int weekdayOf(DateValue v) {
 
 bool isLeapYear(int year) { return year % 4 == 0; }
 
-// Asked once per record by the lists; worked out again whenever the clock
-// may have moved on, so a date that changes is seen at once.
-DateValue todayDateValue() {
-  static long long lastStamp = -1;
-  static DateValue lastValue = 0;
-  const long long stamp = platform::todayStamp();
-  if (stamp != lastStamp) {
-    lastValue = dateValueOfText(platform::todayText());
-    lastStamp = stamp;
-  }
-  return lastValue;
-}
+// Asked once per record by the lists: the platform's clock keeps it while
+// its second stays the same.
+DateValue todayDateValue() { return static_cast<DateValue>(platform::todayDays()); }
 
 DateFields fieldsOfDateAmongOthers(std::string_view s) {
   return {text::numericValue(store::storedYear(s)), text::numericValue(store::storedMonth(s)),

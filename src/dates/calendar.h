@@ -38,7 +38,7 @@ int yearOf(DateValue value);
 int weekdayOf(DateValue value);  // 1 = Sunday, 7 = Saturday
 
 bool isLeapYear(int year);                           // divisible by 4; no century rule
-DateValue todayDateValue();                          // read from the clock each call
+DateValue todayDateValue();                          // as the platform's clock has it now
 DateValue storedDateValue(std::string_view stored);  // YYYYMMDD...
 struct DateFields {
   int year, month, day;

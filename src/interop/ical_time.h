@@ -3,8 +3,6 @@
 
 #include <libical/ical.h>
 
-#include <ctime>
-
 #include "dates/calendar.h"
 
 namespace interop {
@@ -12,8 +10,9 @@ namespace interop {
 // A date, or a time without a zone: taken as the local one.
 bool isLocal(const icaltimetype& t);
 // Seconds since the epoch: a date is its local midnight, a floating time
-// is local time, a zoned or UTC time is converted by libical.
-std::time_t secondsOf(const icaltimetype& t);
+// is local time (the platform's clock knows the zone), a zoned or UTC time
+// is converted by libical.
+long long secondsOf(const icaltimetype& t);
 struct LocalTime {
   dates::DateValue day;
   long seconds;  // since local midnight; 0 for a date

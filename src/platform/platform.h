@@ -101,11 +101,24 @@ void playTones(std::span<const Tone> pattern);
 long long secondsNow();
 // Such a time as the local "YYYY-MM-DD HH:MM".
 std::string localTimeText(long long seconds);
-// Today's local date as MM-DD-YYYY, read afresh at every call.
+// Today's local date as MM-DD-YYYY, as the clock shows it at the call.
 std::string todayText();
-// The same while todayText() cannot have changed (the clock's second), so
-// that what is worked out from today can be kept until it moves on.
-long long todayStamp();
+// The same date as days since 1970-01-01. The clock keeps it for as long as
+// its second stays the same, so a caller may ask for it once per record.
+long todayDays();
+
+// A date and time of day on the local clock, as the system's zone has it.
+struct LocalDateTime {
+  int year, month, day;  // month 1-12
+  int hour = 0, minute = 0, second = 0;
+};
+// Seconds since 1970 (UTC) of a local date and time, with the zone's offset
+// and daylight saving time as they are on that day (mktime); -1 when the
+// system cannot say.
+long long secondsOfLocalTime(const LocalDateTime& local);
+// The local date and time at seconds since 1970 (UTC); nullopt when the
+// system cannot say.
+std::optional<LocalDateTime> localTimeAt(long long seconds);
 
 // ---- command line and environment ----------------------------------------------
 

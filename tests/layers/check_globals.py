@@ -5,8 +5,10 @@ source (a namespace-scope variable, a static member, a function's static).
 
     check_globals.py OBJDUMP LIBRARY... [--allow SYMBOL...]
 
-Values the run owns are passed down instead; what is allowed (a memo of the
-clock, a library loaded once) is named with --allow, as it demangles.
+Values the run owns are passed down instead; what is allowed (a library
+loaded once, a device's state in the platform) is named with --allow, as it
+demangles, or by the start of its name; the guard of an allowed static goes
+with it.
 """
 import argparse
 import subprocess
@@ -39,7 +41,9 @@ def main():
     found = []
     for library in args.libraries:
         for name in mutable_objects(args.objdump, library):
-            if not any(name.startswith(a) for a in args.allow):
+            # What guards a static's first use goes with the static.
+            variable = name.removeprefix("guard variable for ")
+            if not any(variable.startswith(a) for a in args.allow):
                 found.append(f"{library}: {name}")
     for line in sorted(found):
         print(line)

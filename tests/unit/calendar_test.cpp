@@ -69,6 +69,23 @@ TEST_F(CalendarTest, TodayTextForms) {
   }
 }
 
+// The lists ask for today once per record: the platform's clock works it
+// out once for the second it is in, and again once the second moves on.
+TEST_F(CalendarTest, TodayIsWorkedOutAgainOnlyWhenTheClockMovesOn) {
+  mem::state().today = "03-01-1997";
+  const dates::DateValue first = dates::todayDateValue();
+  EXPECT_EQ(first, dates::dateValueOf(1997, 3, 1));
+  for (int record = 0; record < 3; ++record) EXPECT_EQ(dates::todayDateValue(), first);
+  EXPECT_EQ(mem::state().todayReads, 1);
+  mem::state().timeOfDay += 1;  // the next second of the same day
+  EXPECT_EQ(dates::todayDateValue(), first);
+  EXPECT_EQ(mem::state().todayReads, 2);
+  mem::state().today = "03-02-1997";  // midnight has passed
+  EXPECT_EQ(dates::todayDateValue(), first + 1);
+  EXPECT_EQ(dates::todayDateValue(), first + 1);
+  EXPECT_EQ(mem::state().todayReads, 3);
+}
+
 TEST_F(CalendarTest, StoredDatesDisplayAndCount) {
   EXPECT_EQ(dates::displayDate("19970305"), "03/05/1997");
   EXPECT_EQ(dates::displayDate("20000101Pay taxesA005"), "01/01/2000");

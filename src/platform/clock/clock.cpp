@@ -1,4 +1,4 @@
-// Today's date from the system clock, in local time.
+// The system clock, in local time: today, the time of day, the zone.
 #include "platform/clock/clock.h"
 
 #include <algorithm>
@@ -6,50 +6,47 @@
 #include <ctime>
 
 #include "platform/platform.h"
+#include "platform/translation/today.h"
 
 namespace platform {
 
-namespace {
+namespace clock {
 
-// value in width digits, zeros in front.
-char* putDigits(char* at, int value, int width) {
-  for (int i = width; i-- > 0; value /= 10) at[i] = static_cast<char>('0' + value % 10);
-  return at + width;
+// What the clock keeps for the run: today, until its second moves on.
+struct State {
+  TodayMemo today;
+};
+
+State& state() {
+  static State clock;
+  return clock;
 }
 
-// MM-DD-YYYY by hand: printf's machinery would add pages of libc to every
-// start for it. A year no clock shows (before 0, after 9999) keeps printf.
-void formatDate(char* text, std::size_t room, const std::tm& local) {
-  const int year = local.tm_year + 1900;
-  if (year < 0 || year > 9999) {
-    std::snprintf(text, room, "%02d-%02d-%04d", local.tm_mon + 1, local.tm_mday, year);
-    return;
-  }
-  char* at = putDigits(text, local.tm_mon + 1, 2);
-  *at++ = '-';
-  at = putDigits(at, local.tm_mday, 2);
-  *at++ = '-';
-  *putDigits(at, year, 4) = '\0';
+}  // namespace clock
+
+namespace {
+
+LocalDateTime fieldsOf(const std::tm& local) {
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+          local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+// Lists ask for today once per record: the local time is worked out again
+// only when the second has changed, which still sees midnight pass.
+const Today& today() {
+  const std::time_t now = std::time(nullptr);
+  return clock::state().today.at(now, [now] {
+    std::tm local{};
+    localtime_r(&now, &local);
+    return fieldsOf(local);
+  });
 }
 
 }  // namespace
 
-// Lists ask for today once per record: the local time is worked out again
-// only when the second has changed, which still sees midnight pass.
-std::string todayText() {
-  static std::time_t shownSecond = -1;
-  static char text[40];  // room for any int the compiler can imagine
-  const std::time_t now = std::time(nullptr);
-  if (now != shownSecond) {
-    std::tm local{};
-    localtime_r(&now, &local);
-    formatDate(text, sizeof text, local);
-    shownSecond = now;
-  }
-  return text;
-}
+std::string todayText() { return today().text; }
 
-long long todayStamp() { return std::time(nullptr); }
+long todayDays() { return today().days; }
 
 long long secondsNow() { return std::time(nullptr); }
 
@@ -63,9 +60,28 @@ std::string localTimeText(long long seconds) {
   return text;
 }
 
+long long secondsOfLocalTime(const LocalDateTime& local) {
+  std::tm fields{};
+  fields.tm_year = local.year - 1900;
+  fields.tm_mon = local.month - 1;
+  fields.tm_mday = local.day;
+  fields.tm_hour = local.hour;
+  fields.tm_min = local.minute;
+  fields.tm_sec = local.second;
+  fields.tm_isdst = -1;  // as the zone has it on that day
+  return std::mktime(&fields);
+}
+
+std::optional<LocalDateTime> localTimeAt(long long seconds) {
+  const std::time_t at = static_cast<std::time_t>(seconds);
+  std::tm local{};
+  if (!localtime_r(&at, &local)) return std::nullopt;
+  return fieldsOf(local);
+}
+
 }  // namespace platform
 
-namespace platform::real {
+namespace platform::clock {
 
 int millisecondsToNewDay() {
   timespec now{};
@@ -80,4 +96,4 @@ int millisecondsToNewDay() {
   return static_cast<int>(std::clamp<long long>(ms, 1, 25LL * 3600 * 1000));
 }
 
-}  // namespace platform::real
+}  // namespace platform::clock

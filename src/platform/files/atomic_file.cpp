@@ -13,6 +13,7 @@
 
 #include "platform/files/file_metadata.h"
 #include "platform/files/file_steps.h"
+#include "platform/files/files_state.h"
 #include "platform/files/new_file_owner.h"
 #include "platform/files/resolve_links.h"
 #include "platform/files/temporary_file.h"
@@ -21,11 +22,6 @@
 namespace platform {
 
 namespace {
-
-FileFaultHook& faultHook() {
-  static FileFaultHook hook;
-  return hook;
-}
 
 void shapeNewFile(int fd, const std::string& directory) {
   if (giveNewFileOwner(fd, directory, nullptr) != 0) failWith(errno);
@@ -143,9 +139,12 @@ void requireWritable(const std::string& target) {
 
 }  // namespace
 
-int injectedFileFault(std::string_view step) { return faultHook() ? faultHook()(step) : 0; }
+int injectedFileFault(std::string_view step) {
+  const FileFaultHook& hook = files::state().faultHook;
+  return hook ? hook(step) : 0;
+}
 
-void setFileFaultHook(FileFaultHook hook) { faultHook() = std::move(hook); }
+void setFileFaultHook(FileFaultHook hook) { files::state().faultHook = std::move(hook); }
 
 std::string previousVersionPath(const std::string& path) { return previousOf(resolveLinks(path)); }
 

@@ -10,14 +10,13 @@
 #include <string_view>
 
 #include "platform/files/file_steps.h"
+#include "platform/files/files_state.h"
 #include "platform/files/new_file_owner.h"
 #include "platform/files/resolve_links.h"
 
 namespace platform {
 
 namespace {
-
-int lockFd = -1;
 
 // Only a process id goes into a message: a planted lock file may hold
 // anything, escape sequences for the user's terminal included.
@@ -97,6 +96,7 @@ int openLockFile(const std::string& lockPath, const struct stat* dataFile) {
 }  // namespace
 
 LockResult lockFile(const std::string& lockPath, std::string& detail, const struct stat* dataFile) {
+  int& lockFd = files::state().lockFd;
   if (lockFd >= 0) return LockResult::taken;
   const int fd = openLockFile(lockPath, dataFile);
   if (fd < 0) return cannotOpen(lockPath, errno, detail);
@@ -120,6 +120,7 @@ LockResult lockFile(const std::string& lockPath, std::string& detail, const stru
 }
 
 void unlockFile() {
+  int& lockFd = files::state().lockFd;
   if (lockFd < 0) return;
   ::close(lockFd);  // closing the only descriptor releases the flock
   lockFd = -1;

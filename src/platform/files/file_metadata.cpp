@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/files/file_steps.h"
+#include "platform/files/files_state.h"
 #include "platform/libraries/shared_library.h"
 #include "platform/platform.h"
 
@@ -36,22 +37,17 @@ void keepOwnerAndGroup(int fd, uid_t owner, gid_t group) {
     cannotKeep("group (id " + std::to_string(group) + ")", errno);
 }
 
-// libacl, loaded at the first save rather than at every start: the runs
-// that only read never map it.
-struct AclLibrary {
-  decltype(&::acl_get_file) getFile;
-  decltype(&::acl_set_fd) setFd;
-  decltype(&::acl_free) free;
-};
-
-const AclLibrary& acl() {
+// Loaded at the first call; a failed load is tried again at the next.
+const files::AclLibrary& acl() {
   constexpr const char* name = "libacl.so.1";
+  auto& library = files::state().acl;
   try {
-    static const AclLibrary library{
-        reinterpret_cast<decltype(&::acl_get_file)>(loadLibraryFunction(name, "acl_get_file")),
-        reinterpret_cast<decltype(&::acl_set_fd)>(loadLibraryFunction(name, "acl_set_fd")),
-        reinterpret_cast<decltype(&::acl_free)>(loadLibraryFunction(name, "acl_free"))};
-    return library;
+    if (!library)
+      library = files::AclLibrary{
+          reinterpret_cast<decltype(&::acl_get_file)>(loadLibraryFunction(name, "acl_get_file")),
+          reinterpret_cast<decltype(&::acl_set_fd)>(loadLibraryFunction(name, "acl_set_fd")),
+          reinterpret_cast<decltype(&::acl_free)>(loadLibraryFunction(name, "acl_free"))};
+    return *library;
   } catch (const LibraryError& e) {
     cannotKeep("access control list", std::string(e.what()));
   }

@@ -10,6 +10,7 @@
 #include "platform/files/file_bytes.h"
 #include "platform/files/file_lock.h"
 #include "platform/files/file_steps.h"
+#include "platform/files/files_state.h"
 #include "platform/files/item_files.h"
 #include "platform/files/private_directory.h"
 #include "platform/files/user_input.h"
@@ -27,8 +28,10 @@ namespace {
 // Under a file-size limit a write must fail with EFBIG and be reported, not
 // kill the program before it can restore the terminal.
 void ignoreFileSizeSignal() {
-  static const bool sizeSignalIgnored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
-  (void)sizeSignalIgnored;
+  bool& ignored = files::state().fileSizeSignalIgnored;
+  if (ignored) return;
+  std::signal(SIGXFSZ, SIG_IGN);
+  ignored = true;
 }
 
 }  // namespace

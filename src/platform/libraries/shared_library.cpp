@@ -15,6 +15,20 @@ void* functionIn(void* library, const char* name) { return dlsym(library, name);
 
 const char* loadFailure() { return dlerror(); }
 
+namespace libraries {
+
+// What the loader keeps for the run: each library it opened, by name.
+struct State {
+  std::map<std::string, void*> opened;
+};
+
+State& state() {
+  static State libraries;
+  return libraries;
+}
+
+}  // namespace libraries
+
 namespace {
 
 [[noreturn]] void cannotLoad(const char* what) {
@@ -23,7 +37,7 @@ namespace {
 }
 
 void* openOnce(const char* soname) {
-  static std::map<std::string, void*> opened;
+  auto& opened = libraries::state().opened;
   auto it = opened.find(soname);
   if (it != opened.end()) return it->second;
   void* handle = openLibrary(soname);

@@ -86,15 +86,57 @@ void playTones(std::span<const Tone> pattern) {
 
 std::string todayText() { return state().today; }
 
+namespace {
+
+LocalDateTime todaysDate() {
+  const std::string& t = state().today;
+  return {std::stoi(t.substr(6, 4)), std::stoi(t.substr(0, 2)), std::stoi(t.substr(3, 2))};
+}
+
+}  // namespace
+
 // Today's date at the state's time of day, in UTC: the tests' clock has no
 // zone.
 long long secondsNow() {
-  const std::string& t = state().today;
+  const LocalDateTime date = todaysDate();
   std::tm day{};
-  day.tm_mon = std::stoi(t.substr(0, 2)) - 1;
-  day.tm_mday = std::stoi(t.substr(3, 2));
-  day.tm_year = std::stoi(t.substr(6, 4)) - 1900;
+  day.tm_mon = date.month - 1;
+  day.tm_mday = date.day;
+  day.tm_year = date.year - 1900;
   return static_cast<long long>(timegm(&day)) + state().timeOfDay;
+}
+
+long todayDays() {
+  auto& s = state();
+  return s.todayMemo
+      .at(secondsNow(),
+          [&s] {
+            ++s.todayReads;
+            return todaysDate();
+          })
+      .days;
+}
+
+// The zone is the system's, as the real clock has it: the tests choose it
+// with TZ.
+long long secondsOfLocalTime(const LocalDateTime& local) {
+  std::tm fields{};
+  fields.tm_year = local.year - 1900;
+  fields.tm_mon = local.month - 1;
+  fields.tm_mday = local.day;
+  fields.tm_hour = local.hour;
+  fields.tm_min = local.minute;
+  fields.tm_sec = local.second;
+  fields.tm_isdst = -1;
+  return std::mktime(&fields);
+}
+
+std::optional<LocalDateTime> localTimeAt(long long seconds) {
+  const std::time_t at = static_cast<std::time_t>(seconds);
+  std::tm local{};
+  if (!localtime_r(&at, &local)) return std::nullopt;
+  return LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                       local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
 std::string localTimeText(long long seconds) {
@@ -105,11 +147,6 @@ std::string localTimeText(long long seconds) {
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", utc.tm_year + 1900, utc.tm_mon + 1,
                 utc.tm_mday, utc.tm_hour, utc.tm_min);
   return text;
-}
-// A test may set the date at any moment: never the same stamp twice.
-long long todayStamp() {
-  static long long calls = 0;
-  return ++calls;
 }
 
 bool fileExists(const std::string& name) { return state().files.count(name) != 0; }

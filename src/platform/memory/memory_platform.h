@@ -13,6 +13,7 @@
 
 #include "platform/grid.h"
 #include "platform/platform.h"
+#include "platform/translation/today.h"
 
 namespace platform::mem {
 
@@ -34,6 +35,10 @@ struct State {
   std::vector<std::vector<Tone>> patterns;  // one entry per playTones call
   std::string today = "03-01-1997";
   int timeOfDay = 12 * 3600;  // seconds after midnight UTC, for secondsNow
+  // The clock's memo of today, renewed when secondsNow() moves on (today or
+  // timeOfDay changed), and how often it read the date.
+  TodayMemo todayMemo;
+  int todayReads = 0;
   std::map<std::string, std::string> files;
   int replaceCount = 0;
   // Directories that are there though they hold no file (listDirectory).

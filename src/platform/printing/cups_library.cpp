@@ -4,8 +4,9 @@
 
 #include "platform/libraries/shared_library.h"
 #include "platform/platform.h"
+#include "platform/printing/printer_state.h"
 
-namespace platform::real {
+namespace platform::printing {
 
 namespace {
 
@@ -30,8 +31,9 @@ CupsLibrary load() {
 }  // namespace
 
 const CupsLibrary& cupsLibrary() {
-  static const CupsLibrary library = load();  // a failed load is tried again next time
-  return library;
+  auto& cups = state().cups;
+  if (!cups) cups = load();
+  return *cups;
 }
 
-}  // namespace platform::real
+}  // namespace platform::printing

@@ -5,7 +5,7 @@
 
 #include <cups/cups.h>
 
-namespace platform::real {
+namespace platform::printing {
 
 // The functions the CUPS print job calls, under their own names.
 struct CupsLibrary {
@@ -38,4 +38,4 @@ struct CupsLibrary {
 // installed or lacks a function.
 const CupsLibrary& cupsLibrary();
 
-}  // namespace platform::real
+}  // namespace platform::printing

@@ -3,7 +3,7 @@
 #include "platform/platform.h"
 #include "platform/printing/cups_library.h"
 
-namespace platform::real {
+namespace platform::printing {
 
 namespace {
 
@@ -106,4 +106,4 @@ std::unique_ptr<PrintJob> openCupsPrintJob(const std::string& queue) {
   return job;
 }
 
-}  // namespace platform::real
+}  // namespace platform::printing

@@ -7,11 +7,11 @@
 
 #include "platform/print_job.h"
 
-namespace platform::real {
+namespace platform::printing {
 
 // An empty queue name means the default destination, chosen as CUPS's own
 // clients choose it (lpoptions -d, LPDEST, PRINTER, the server's default).
 // Throws PrinterError when there is no such destination or it takes no job.
 std::unique_ptr<PrintJob> openCupsPrintJob(const std::string& queue);
 
-}  // namespace platform::real
+}  // namespace platform::printing

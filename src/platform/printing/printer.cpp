@@ -9,28 +9,33 @@
 #include "platform/platform.h"
 #include "platform/printing/cups_printer.h"
 #include "platform/printing/device_printer.h"
+#include "platform/printing/printer_state.h"
 
 namespace platform {
 
+namespace printing {
+
+State& state() {
+  static State printer;
+  return printer;
+}
+
+}  // namespace printing
+
 namespace {
 
-std::unique_ptr<PrintJob> job;
-
-// A printer that goes away mid-job (a closed socket or pipe) must come back
-// as an error, not end the program with SIGPIPE.
-struct sigaction savedPipeAction;
-bool pipeIgnored = false;
+using printing::state;
 
 void ignoreBrokenPipe() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  pipeIgnored = sigaction(SIGPIPE, &ignore, &savedPipeAction) == 0;
+  state().pipeIgnored = sigaction(SIGPIPE, &ignore, &state().savedPipeAction) == 0;
 }
 
 void restoreBrokenPipe() noexcept {
-  if (pipeIgnored) sigaction(SIGPIPE, &savedPipeAction, nullptr);
-  pipeIgnored = false;
+  if (state().pipeIgnored) sigaction(SIGPIPE, &state().savedPipeAction, nullptr);
+  state().pipeIgnored = false;
 }
 
 // "/" in KALENDRIX_PRINTER makes it a path; otherwise it names a queue.
@@ -38,12 +43,12 @@ std::unique_ptr<PrintJob> openChosenPrinter() {
   const char* chosen = std::getenv("KALENDRIX_PRINTER");
   const std::string name = chosen ? chosen : "";
   if (name.find('/') != std::string::npos) return openDevicePrintJob(name);
-  return real::openCupsPrintJob(name);
+  return printing::openCupsPrintJob(name);
 }
 
 PrintJob& openJob() {
-  if (!job) throw PrinterError("no print job");
-  return *job;
+  if (!state().job) throw PrinterError("no print job");
+  return *state().job;
 }
 
 }  // namespace
@@ -52,7 +57,7 @@ void openPrintJob() {
   cancelPrintJob();
   ignoreBrokenPipe();
   try {
-    job = openChosenPrinter();
+    state().job = openChosenPrinter();
   } catch (...) {
     restoreBrokenPipe();
     throw;
@@ -63,11 +68,12 @@ void sendToPrinter(std::string_view bytes) { openJob().send(bytes); }
 
 void finishPrintJob() {
   openJob().finish();
-  job.reset();
+  state().job.reset();
   restoreBrokenPipe();
 }
 
 void cancelPrintJob() noexcept {
+  auto& job = state().job;
   if (job) job->cancel();
   job.reset();
   restoreBrokenPipe();

@@ -10,39 +10,43 @@
 
 #include "platform/platform.h"
 
-namespace platform::real {
+namespace platform::process {
 
 namespace {
 
-volatile sig_atomic_t endingSignal = 0;
-// SIGTSTP and SIGCONT are numbered from one count as they come, so the key
-// loop can tell which of the two came last.
-volatile sig_atomic_t jobSignalCount = 0;
-volatile sig_atomic_t lastStop = 0;
-volatile sig_atomic_t lastCont = 0;
-volatile sig_atomic_t resizes = 0;
-volatile sig_atomic_t noted = 0;
+// What the handlers noted, zero at the start. A handler is handed the
+// signal's number and nothing else, and may touch only such flags: this one
+// value is all the state left at namespace scope, for them.
+struct Noted {
+  volatile sig_atomic_t ending;
+  // SIGTSTP and SIGCONT are numbered from one count as they come, so the
+  // key loop can tell which of the two came last.
+  volatile sig_atomic_t jobSignals, lastStop, lastContinue;
+  volatile sig_atomic_t resizes;
+  volatile sig_atomic_t all;  // every signal noted
+};
+Noted noted;
 
 constexpr std::array<int, 4> endingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr std::array<int, 3> otherSignals{SIGTSTP, SIGCONT, SIGWINCH};
 
 extern "C" void noteEnding(int sig) {
-  endingSignal = sig;
-  noted = noted + 1;
+  noted.ending = sig;
+  noted.all = noted.all + 1;
 }
 extern "C" void noteSuspend(int) {
-  jobSignalCount = jobSignalCount + 1;
-  lastStop = jobSignalCount;
-  noted = noted + 1;
+  noted.jobSignals = noted.jobSignals + 1;
+  noted.lastStop = noted.jobSignals;
+  noted.all = noted.all + 1;
 }
 extern "C" void noteContinue(int) {
-  jobSignalCount = jobSignalCount + 1;
-  lastCont = jobSignalCount;
-  noted = noted + 1;
+  noted.jobSignals = noted.jobSignals + 1;
+  noted.lastContinue = noted.jobSignals;
+  noted.all = noted.all + 1;
 }
 extern "C" void noteResize(int) {
-  resizes = resizes + 1;
-  noted = noted + 1;
+  noted.resizes = noted.resizes + 1;
+  noted.all = noted.all + 1;
 }
 
 sigset_t ours() {
@@ -86,19 +90,19 @@ std::function<void()> installSignalHandlers() {
   };
 }
 
-int takeEndingSignal() { return endingSignal; }
+int takeEndingSignal() { return noted.ending; }
 
-int lastStopRequest() { return lastStop; }
-int lastContinue() { return lastCont; }
-int resizeCount() { return resizes; }
-int signalsNoted() { return noted; }
+int lastStopRequest() { return noted.lastStop; }
+int lastContinue() { return noted.lastContinue; }
+int resizeCount() { return noted.resizes; }
+int signalsNoted() { return noted.all; }
 
 Woken sleepUntil(int fd, int timeoutMs, int seen) {
   const sigset_t blocked = ours();
   sigset_t open;
   sigprocmask(SIG_BLOCK, &blocked, &open);
   int ready = -1;
-  if (noted == seen) {
+  if (noted.all == seen) {
     pollfd input{fd, POLLIN, 0};
     timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1'000'000L};
     // The signals are let in only while asleep, so one that came since the
@@ -120,4 +124,4 @@ void suspendProcess() {
 
 void dieOfSignal(int sig) { std::_Exit(signalStatusBase + sig); }
 
-}  // namespace platform::real
+}  // namespace platform::process

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace platform::real {
+namespace platform::process {
 
 // Installs the handlers; returns what puts the old ones back.
 std::function<void()> installSignalHandlers();
@@ -33,4 +33,4 @@ void suspendProcess();
 // (also through wrappers such as faketime, which report a real one as 1).
 [[noreturn]] void dieOfSignal(int sig);
 
-}  // namespace platform::real
+}  // namespace platform::process

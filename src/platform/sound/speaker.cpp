@@ -12,30 +12,43 @@
 
 namespace platform {
 
-namespace {
+namespace sound {
 
-SoundMode soundMode() {
-  static const SoundMode mode = chooseSoundMode(
-      std::getenv("KALENDRIX_SOUND"), std::getenv("SSH_CONNECTION"), std::getenv("SSH_TTY"));
-  return mode;
+// What the sound keeps for the run, made at the first pattern: the way it
+// sounds, from the environment then, and the device.
+struct State {
+  SoundMode mode = chooseSoundMode(std::getenv("KALENDRIX_SOUND"), std::getenv("SSH_CONNECTION"),
+                                   std::getenv("SSH_TTY"));
+  SoundDevice device;
+};
+
+State& state() {
+  static State sound;
+  return sound;
 }
+
+}  // namespace sound
+
+namespace {
 
 // One bell for the whole pattern, then as long a wait as the tones would
 // take, so the program keeps the same pace.
 void ringBellFor(std::span<const Tone> pattern) {
-  real::ringBell();
-  real::pause(std::chrono::duration_cast<std::chrono::milliseconds>(patternLength(pattern)));
+  terminal::ringBell();
+  terminal::pause(std::chrono::duration_cast<std::chrono::milliseconds>(patternLength(pattern)));
 }
 
 }  // namespace
 
 void playTones(std::span<const Tone> pattern) {
-  if (pattern.empty() || soundMode() == SoundMode::off) return;
-  real::drawNow();
-  if (soundMode() != SoundMode::tones || !real::playOnSoundDevice(synthesisePattern(pattern)))
+  if (pattern.empty()) return;
+  auto& sound = sound::state();
+  if (sound.mode == SoundMode::off) return;
+  terminal::drawNow();
+  if (sound.mode != SoundMode::tones || !sound.device.play(synthesisePattern(pattern)))
     ringBellFor(pattern);
   // What was typed while the tone sounded waits in the type-ahead.
-  real::collectTypeAhead();
+  terminal::collectTypeAhead();
 }
 
 }  // namespace platform

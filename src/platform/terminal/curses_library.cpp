@@ -1,15 +1,13 @@
 #include "platform/terminal/curses_library.h"
 
 #include "platform/libraries/shared_library.h"
+#include "platform/terminal/terminal_state.h"
 
-namespace platform::real {
+namespace platform::terminal {
 
 namespace {
 
 constexpr const char* libraryName = "libncursesw.so.6";
-
-CursesLibrary library;
-bool loaded = false;
 
 template <typename Variable>
 bool variable(void* handle, const char* name, Variable*& slot) {
@@ -17,7 +15,7 @@ bool variable(void* handle, const char* name, Variable*& slot) {
   return slot != nullptr;
 }
 
-bool load() {
+bool load(CursesLibrary& library) {
   void* handle = openLibrary(libraryName);
   if (!handle) return false;
 #define KALENDRIX_CURSES_LOOKUP(name) &&resolve(handle, #name, library.name)
@@ -33,13 +31,14 @@ bool load() {
 }  // namespace
 
 const CursesLibrary* cursesLibrary(const char** why) {
-  if (!loaded) loaded = load();
-  if (loaded) return &library;
+  auto& terminal = state();
+  if (!terminal.cursesLoaded) terminal.cursesLoaded = load(terminal.curses);
+  if (terminal.cursesLoaded) return &terminal.curses;
   const char* reason = loadFailure();
   *why = reason ? reason : libraryName;
   return nullptr;
 }
 
-const CursesLibrary& curses() { return library; }
+const CursesLibrary& curses() { return state().curses; }
 
-}  // namespace platform::real
+}  // namespace platform::terminal

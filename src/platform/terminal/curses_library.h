@@ -5,7 +5,7 @@
 
 #include "platform/terminal/curses_api.h"
 
-namespace platform::real {
+namespace platform::terminal {
 
 // The functions the terminal session calls, under their own names, and the
 // library's variables that it reads.
@@ -61,4 +61,4 @@ const CursesLibrary* cursesLibrary(const char** why);
 // The library once cursesLibrary has loaded it.
 const CursesLibrary& curses();
 
-}  // namespace platform::real
+}  // namespace platform::terminal

@@ -6,33 +6,23 @@
 
 #include "platform/platform.h"
 #include "platform/terminal/terminal.h"
+#include "platform/terminal/terminal_state.h"
 
 namespace platform {
 
-namespace {
-
-// Held until the end: while the full screen is up, standard error is the
-// screen.
-std::vector<std::string>& toldLines() {
-  static std::vector<std::string> lines;
-  return lines;
-}
-
-}  // namespace
-
 void tellOnce(std::string_view line) {
-  auto& lines = toldLines();
+  auto& lines = terminal::state().told;
   for (const auto& told : lines)
     if (told == line) return;
   lines.emplace_back(line);
 }
 
 void endProgram(int status, std::string_view message) {
-  if (real::terminalStarted()) {
-    real::drawNow();
-    real::leaveTerminal(status == 0);
+  if (terminal::terminalStarted()) {
+    terminal::drawNow();
+    terminal::leaveTerminal(status == 0);
   }
-  for (const auto& line : toldLines()) std::fprintf(stderr, "%s\n", line.c_str());
+  for (const auto& line : terminal::state().told) std::fprintf(stderr, "%s\n", line.c_str());
   if (!message.empty())
     std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
   std::exit(status);

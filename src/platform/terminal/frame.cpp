@@ -8,7 +8,7 @@
 #include "platform/translation/terminal_colours.h"
 #include "text/cp437.h"
 
-namespace platform::real {
+namespace platform::terminal {
 
 namespace {
 
@@ -244,4 +244,4 @@ const std::string& FrameWriter::leaving() {
   return out_;
 }
 
-}  // namespace platform::real
+}  // namespace platform::terminal

@@ -18,7 +18,7 @@
 
 #include "platform/grid.h"
 
-namespace platform::real {
+namespace platform::terminal {
 
 class FrameWriter {
  public:
@@ -85,4 +85,4 @@ class FrameWriter {
   } caps_;
 };
 
-}  // namespace platform::real
+}  // namespace platform::terminal

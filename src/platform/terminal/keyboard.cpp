@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/terminal/curses_library.h"
 #include "platform/terminal/terminal.h"
+#include "platform/terminal/terminal_state.h"
 #include "platform/terminal/terminfo.h"
 #include "platform/translation/key_decoder.h"
 #include "platform/translation/key_map.h"
@@ -35,16 +36,15 @@ constexpr int mostEventsCollected = 4096;
 // has ended (end of file, or a terminal hung up while SIGHUP is ignored).
 constexpr int emptyReadsUntilEnded = 20;
 
-struct Input {
-  KeyDecoder decoder;
-  TypeAhead typeAhead;
-};
-
-Input& input() {
-  static Input in{
-      KeyDecoder(real::capability("kmous").ends_with("[<") ? MouseReport::sgr : MouseReport::x10),
-      {}};
-  return in;
+// The session's keyboard, made at the first key wait, once curses knows the
+// terminal's mouse prefix.
+terminal::Keyboard& input() {
+  auto& keyboard = terminal::session().keyboard;
+  if (!keyboard) {
+    const bool sgr = terminal::capability("kmous").ends_with("[<");
+    keyboard.emplace(KeyDecoder(sgr ? MouseReport::sgr : MouseReport::x10), TypeAhead{});
+  }
+  return *keyboard;
 }
 
 KeyDecoder::Millis nowMs() {
@@ -54,7 +54,7 @@ KeyDecoder::Millis nowMs() {
 
 std::string keyOfCode(std::wint_t code) {
   if (code > KEY_MAX) {
-    const char* name = real::curses().keyname(static_cast<int>(code));
+    const char* name = terminal::curses().keyname(static_cast<int>(code));
     return keyFromCapabilityName(name ? name : "");
   }
   return keyFromCursesCode(static_cast<int>(code));
@@ -64,7 +64,7 @@ std::string keyOfCode(std::wint_t code) {
 // terminal no longer does) and hands it to the decoder; false when none is.
 bool feedOne() {
   std::wint_t ch = 0;
-  int kind = real::readInput(ch);
+  int kind = terminal::readInput(ch);
   KeyDecoder& decoder = input().decoder;
   if (kind == ERR) {
     decoder.quiet(nowMs());
@@ -73,7 +73,7 @@ bool feedOne() {
   if (kind != KEY_CODE_YES)
     decoder.character(static_cast<char32_t>(ch), nowMs());
   else if (ch == KEY_RESIZE)
-    real::redrawAll();
+    terminal::redrawAll();
   else if (ch == KEY_MOUSE)
     decoder.mouse(nowMs());
   else
@@ -82,7 +82,7 @@ bool feedOne() {
 }
 
 std::optional<std::string> readyKey() {
-  Input& in = input();
+  terminal::Keyboard& in = input();
   if (!in.typeAhead.empty()) return in.typeAhead.take();
   if (in.decoder.hasKey()) return in.decoder.takeKey();
   return std::nullopt;
@@ -99,41 +99,41 @@ void leaveOnQuitKey(const std::string& key) {
 // Waits asleep: for input, a signal, the rest of an escape sequence, or the
 // next day, whose date the screen may show; nothing else wakes it.
 Key readKey() {
-  real::startTerminal();
+  terminal::startTerminal();
   int emptyReads = 0;
   for (;;) {
-    real::serviceSignals();
+    terminal::serviceSignals();
     if (auto key = readyKey()) {
-      real::keyTaken();
-      if (!real::screenTooSmall()) return keyOfText(*key);
+      terminal::keyTaken();
+      if (!terminal::screenTooSmall()) return keyOfText(*key);
       leaveOnQuitKey(*key);
       continue;
     }
-    real::keepDateCurrent();
-    real::drawNow();
+    terminal::keepDateCurrent();
+    terminal::drawNow();
     if (feedOne()) {
       emptyReads = 0;
       continue;
     }
     if (input().decoder.hasKey()) continue;  // a sequence the quiet has ended
     const int patience = input().decoder.patience(nowMs());
-    const int timeout = patience >= 0 ? patience : real::millisecondsToNewDay();
-    if (real::sleepUntilSignalOr(STDIN_FILENO, timeout) != real::Woken::input) continue;
+    const int timeout = patience >= 0 ? patience : clock::millisecondsToNewDay();
+    if (terminal::sleepUntilSignalOr(STDIN_FILENO, timeout) != process::Woken::input) continue;
     emptyReads = feedOne() ? 0 : emptyReads + 1;
-    if (emptyReads >= emptyReadsUntilEnded) real::endForLostInput();
+    if (emptyReads >= emptyReadsUntilEnded) terminal::endForLostInput();
   }
 }
 
-namespace real {
+namespace terminal {
 
 void collectTypeAhead() {
   if (!terminalStarted()) return;
-  Input& in = input();
+  Keyboard& in = input();
   for (int n = 0; n < mostEventsCollected && feedOne(); ++n)
     while (in.decoder.hasKey()) in.typeAhead.offer(in.decoder.takeKey());
   while (in.decoder.hasKey()) in.typeAhead.offer(in.decoder.takeKey());
 }
 
-}  // namespace real
+}  // namespace terminal
 
 }  // namespace platform

@@ -2,10 +2,10 @@
 // the type-ahead that keeps a few of the keys that come while a tone plays.
 #pragma once
 
-namespace platform::real {
+namespace platform::terminal {
 
 // Takes every key waiting now into the type-ahead, dropping those beyond
 // what it holds, so a flood of input costs a bounded number of tones.
 void collectTypeAhead();
 
-}  // namespace platform::real
+}  // namespace platform::terminal

@@ -21,10 +21,11 @@
 #include "platform/terminal/curses_library.h"
 #include "platform/terminal/frame.h"
 #include "platform/terminal/terminal_output.h"
+#include "platform/terminal/terminal_state.h"
 #include "platform/terminal/terminfo.h"
 #include "text/printable.h"
 
-namespace platform::real {
+namespace platform::terminal {
 
 namespace {
 
@@ -32,41 +33,9 @@ using Clock = std::chrono::steady_clock;
 constexpr auto drawInterval = std::chrono::milliseconds(30);
 constexpr int escapeDelayMs = 25;
 
-// Everything the session changed, with what undoes it, newest last.
-class UndoRecord {
- public:
-  void add(std::function<void()> undo) { steps_.push_back(std::move(undo)); }
-  void unwind() {
-    while (!steps_.empty()) {
-      auto undo = std::move(steps_.back());
-      steps_.pop_back();
-      undo();
-    }
-  }
-
- private:
-  std::vector<std::function<void()>> steps_;
-};
-
-struct Session {
-  bool started = false;
-  bool closed = false;  // left for good: nothing may enter curses again
-  UndoRecord undo;
-  Grid grid;
-  FrameWriter writer;
-  int messageRows = -1, messageColumns = -1;  // size the size message was drawn for
-  Clock::time_point lastDraw{};
-  int stopsServed = 0, continuesServed = 0, resizesServed = 0;  // signals acted on so far
-  int signalsSeen = 0;  // signalsNoted() when serviceSignals last looked
-};
-
-bool sessionMade = false;
-
-Session& session() {
-  static Session s;
-  sessionMade = true;
-  return s;
-}
+constexpr std::string_view sizeMessage =
+    "KALENDRIX needs a terminal of at least 80 columns by 25 rows. "
+    "Make this one larger, or press Q or ESC to leave.";
 
 void unwindAtExit() { session().undo.unwind(); }
 
@@ -102,10 +71,7 @@ void resumeCurses() {
 void drawSizeMessage() {
   auto& s = session();
   if (s.messageRows == lines() && s.messageColumns == columns()) return;
-  static const std::string message =
-      "KALENDRIX needs a terminal of at least 80 columns by 25 rows. "
-      "Make this one larger, or press Q or ESC to leave.";
-  send(s.writer.sizeMessage(message, lines(), columns()));
+  send(s.writer.sizeMessage(sizeMessage, lines(), columns()));
   s.messageRows = lines();
   s.messageColumns = columns();
 }
@@ -170,10 +136,21 @@ void followResize() {
 
 }  // namespace
 
+State& state() {
+  static State terminal;
+  return terminal;
+}
+
+Session& session() {
+  auto& terminal = state();
+  if (!terminal.session) terminal.session.emplace();
+  return *terminal.session;
+}
+
 Grid& grid() { return session().grid; }
 // Asked on the way out of runs that never drew: no session (two grids) is
 // made just to say no.
-bool terminalStarted() { return sessionMade && session().started; }
+bool terminalStarted() { return state().session && state().session->started; }
 
 void startTerminal() {
   auto& s = session();
@@ -189,7 +166,7 @@ void startTerminal() {
   const char* why = nullptr;
   if (!cursesLibrary(&why)) cannotStart(why);
   // Ours first, so curses installs none of its own for these signals.
-  s.undo.add(installSignalHandlers());
+  s.undo.add(process::installSignalHandlers());
   SCREEN* screen = curses().newterm(nullptr, stdout, stdin);
   if (!screen) cannotStart();
   s.undo.add([] { leaveCurses(); });
@@ -225,34 +202,34 @@ bool screenTooSmall() {
 
 void serviceSignals() {
   auto& s = session();
-  s.signalsSeen = signalsNoted();
-  if (int sig = takeEndingSignal()) {
+  s.signalsSeen = process::signalsNoted();
+  if (int sig = process::takeEndingSignal()) {
     leaveTerminal(false);
-    dieOfSignal(sig);
+    process::dieOfSignal(sig);
   }
-  if (int stop = lastStopRequest(); stop != s.stopsServed) {
+  if (int stop = process::lastStopRequest(); stop != s.stopsServed) {
     s.stopsServed = stop;
     // A shell that waits only for a wrapper (sh -c, faketime) takes the
     // terminal back at once, and may even continue the job before this
     // loop comes round: stop only if no SIGCONT has come since. Leaving
     // curses from the background stops here on SIGTTOU, which is as good.
-    if (lastContinue() < stop) {
+    if (process::lastContinue() < stop) {
       if (s.started) leaveCurses();
-      if (lastContinue() < stop) suspendProcess();
+      if (process::lastContinue() < stop) process::suspendProcess();
     }
   }
-  if (int cont = lastContinue(); cont != s.continuesServed) {
+  if (int cont = process::lastContinue(); cont != s.continuesServed) {
     s.continuesServed = cont;
     if (s.started) resumeCurses();
   }
-  if (int resized = resizeCount(); resized != s.resizesServed) {
+  if (int resized = process::resizeCount(); resized != s.resizesServed) {
     s.resizesServed = resized;
     if (s.started) followResize();
   }
 }
 
-Woken sleepUntilSignalOr(int fd, int timeoutMs) {
-  return sleepUntil(fd, timeoutMs, session().signalsSeen);
+process::Woken sleepUntilSignalOr(int fd, int timeoutMs) {
+  return process::sleepUntil(fd, timeoutMs, session().signalsSeen);
 }
 
 void pause(std::chrono::milliseconds length) {
@@ -278,7 +255,7 @@ int readInput(std::wint_t& ch) {
 void endForLostInput() {
   leaveTerminal(false);
   std::fputs("kalendrix: keyboard input ended\n", stderr);
-  dieOfSignal(SIGHUP);
+  process::dieOfSignal(SIGHUP);
 }
 
 void leaveTerminal(bool blank) {
@@ -290,4 +267,4 @@ void leaveTerminal(bool blank) {
   if (wasStarted && blank) emitCapability(capability("clear"));
 }
 
-}  // namespace platform::real
+}  // namespace platform::terminal

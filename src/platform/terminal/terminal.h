@@ -10,7 +10,7 @@
 #include "platform/grid.h"
 #include "platform/process/signals.h"
 
-namespace platform::real {
+namespace platform::terminal {
 
 // The screen the program writes; drawn to the terminal when time passes.
 Grid& grid();
@@ -39,7 +39,7 @@ void serviceSignals();
 
 // Sleeps until fd has input, a signal comes or timeoutMs pass (see
 // sleepUntil); a signal that came since serviceSignals looked wakes it at once.
-Woken sleepUntilSignalOr(int fd, int timeoutMs);
+process::Woken sleepUntilSignalOr(int fd, int timeoutMs);
 // Waits, serving signals, and drawing nothing new.
 void pause(std::chrono::milliseconds length);
 void ringBell();
@@ -56,4 +56,4 @@ int readInput(std::wint_t& ch);
 // the default colours with the cursor at the top left.
 void leaveTerminal(bool clear);
 
-}  // namespace platform::real
+}  // namespace platform::terminal

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-namespace platform::real {
+namespace platform::terminal {
 
 void writeAllToTerminal(int fd, const char* bytes, unsigned long size) {
   while (size > 0) {
@@ -22,4 +22,4 @@ void writeAllToTerminal(int fd, const char* bytes, unsigned long size) {
   }
 }
 
-}  // namespace platform::real
+}  // namespace platform::terminal

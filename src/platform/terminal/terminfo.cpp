@@ -4,13 +4,13 @@
 
 #include "platform/terminal/curses_library.h"
 #include "platform/terminal/terminal_output.h"
+#include "platform/terminal/terminal_state.h"
 
-namespace platform::real {
+namespace platform::terminal {
 
 namespace {
-std::string* collected = nullptr;  // where tputs puts the bytes of appendCapability
 int collect(int ch) {
-  collected->push_back(static_cast<char>(ch));
+  state().collected->push_back(static_cast<char>(ch));
   return ch;
 }
 bool present(const char* s) { return s != nullptr && s != reinterpret_cast<char*>(-1); }
@@ -35,9 +35,9 @@ bool hasFlag(const char* name) { return curses().tigetflag(name) > 0; }
 
 void appendCapability(std::string& out, const std::string& text) {
   if (text.empty()) return;
-  collected = &out;
+  state().collected = &out;
   curses().tputs(text.c_str(), 1, collect);
-  collected = nullptr;
+  state().collected = nullptr;
 }
 
 void emitCapability(const std::string& text) {
@@ -46,4 +46,4 @@ void emitCapability(const std::string& text) {
   writeAllToTerminal(STDOUT_FILENO, bytes.data(), bytes.size());
 }
 
-}  // namespace platform::real
+}  // namespace platform::terminal

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace platform::real {
+namespace platform::terminal {
 
 // The capability's string, or empty when the terminal has none.
 std::string capability(const char* name);
@@ -19,4 +19,4 @@ void appendCapability(std::string& out, const std::string& text);
 // Writes a capability string to the terminal at once.
 void emitCapability(const std::string& text);
 
-}  // namespace platform::real
+}  // namespace platform::terminal

@@ -1,0 +1,10 @@
+#include "platform/files/files_state.h"
+
+namespace platform::files {
+
+State& state() {
+  static State files;
+  return files;
+}
+
+}  // namespace platform::files
