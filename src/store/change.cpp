@@ -26,8 +26,7 @@ struct Loaded {
 // A restore takes a damaged or missing file as it is: what it puts back
 // replaces it.
 // The history, read once, gives the load its identities.
-Loaded load(Reminders& reminders, const CalendarRules& rules, bool restore,
-            const History& history) {
+Loaded load(Reminders& reminders, const CalendarRules& rules, bool restore, History& history) {
   Loaded loaded;
   if (restore) {
     try {
@@ -75,6 +74,7 @@ bool changeReminders(Reminders& reminders, const CalendarRules& rules, const Cha
   if (loaded.broughtForward || loaded.newIdentities)
     versions.push_back(versionOf(table, SaveCause::startupUpdate));
   HistoryFile history = historyOf(reminders, loaded.sound, std::move(read));
+  if (options.restore) makeWhole(history.history);
   const int before = table.count();
   Changing changing{table, history.history, loaded.broughtForward, loaded.newIdentities,
                     loaded.sound};

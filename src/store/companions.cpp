@@ -55,10 +55,10 @@ IdentityFile readIdentities(const std::string& dataFile) {
 // A damaged tail is set aside, and the versions before it stay.
 HistoryFile readHistoryFile(const std::string& dataFile) {
   std::string path;
-  const std::string bytes =
+  std::string bytes =
       readCompanion(dataFile, historySuffix, versionsHeld, largestHistoryFile(), path);
   if (bytes.empty()) return {};
-  HistoryFile file = parseHistoryFile(bytes);
+  HistoryFile file = parseHistoryFile(std::move(bytes));
   if (file.problem.empty()) return file;
   if (file.history.empty())
     tellDamaged(path, file.problem, versionsHeld);
@@ -69,6 +69,10 @@ HistoryFile readHistoryFile(const std::string& dataFile) {
   return file;
 }
 
-History readHistory(const std::string& dataFile) { return readHistoryFile(dataFile).history; }
+History readHistory(const std::string& dataFile) {
+  History history = readHistoryFile(dataFile).history;
+  makeWhole(history);
+  return history;
+}
 
 }  // namespace store

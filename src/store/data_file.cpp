@@ -250,14 +250,15 @@ void noteOnFile(Reminders& reminders, VersionLines lines) {
 // identities are all the table's: the version on file as this program
 // saved it, its identities its own.
 std::optional<VersionLines> matchKnownIdentities(RecordTable& table, const std::string& dataFile,
-                                                 const History* history) {
+                                                 History* history) {
   History read;
   if (!history) {
-    read = readHistory(dataFile);
+    read = readHistoryFile(dataFile).history;
     history = &read;
   }
   if (!history->empty() && takeIdentitiesInOrder(table, history->front().lines))
     return history->front().lines;
+  makeWhole(*history);
   // Matching never gives one the table holds already.
   for (const auto& version : *history) {
     if (!identitiesMissing(table)) return std::nullopt;
@@ -271,7 +272,7 @@ std::optional<VersionLines> matchKnownIdentities(RecordTable& table, const std::
 }
 
 int loadTable(Reminders& reminders, Identities identities, const Progress& progress,
-              GiveIdentities give = nullptr, const History* history = nullptr) {
+              GiveIdentities give = nullptr, History* history = nullptr) {
   const std::string bytes = readFile(reminders.path);
   // Straight into a table of the same capacity, with no list of records in
   // between; it replaces the run's table only once the whole file has
@@ -323,7 +324,7 @@ void loadRecords(Reminders& reminders, const Progress& progress) {
 }
 
 int loadExistingRecords(Reminders& reminders, Identities identities, GiveIdentities give,
-                        const History* history) {
+                        History* history) {
   reminders.table.clear();
   reminders.onFileKnown = false;
   return platform::fileExists(reminders.path) ? loadTable(reminders, identities, {}, give, history)
@@ -399,8 +400,7 @@ VersionLines replacedVersion(const Reminders& reminders) {
 // The version on file as it stands, for the history to meet; none when
 // there is no data file. Read here only after a run that did not load it:
 // its records take the identities of the table's that are the same.
-const VersionLines* versionOnFile(Reminders& reminders, const History& history,
-                                  VersionLines& read) {
+const VersionLines* versionOnFile(Reminders& reminders, History& history, VersionLines& read) {
   if (reminders.onFileKnown) return &reminders.onFile;
   if (!platform::fileExists(reminders.path)) return nullptr;
   Reminders now(reminders.path, maxRecords);
@@ -474,6 +474,9 @@ HistoryFile historyOf(Reminders& reminders, bool fileSound, HistoryFile file) {
   if (file.history.empty()) earlier = earlierKalendrixVersion(reminders);
   VersionLines read;
   const VersionLines* onFile = fileSound ? versionOnFile(reminders, file.history, read) : nullptr;
+  // The versions before the newest count only when it is not the one on file.
+  if (!onFile || file.history.empty() || !sameRecords(file.history.front().lines, *onFile))
+    makeWhole(file.history);
   // Met by a change of its own, or begun: written anew by the next save.
   if (onFile)
     file.extendable =
@@ -501,6 +504,7 @@ void writeHistory(Reminders& reminders, HistoryFile& file, std::vector<Version> 
   const bool extend = file.extendable && !file.history.empty() &&
                       file.entries + versions.size() <= entriesBeforeRewrite;
   const VersionLines last = extend ? file.history.front().lines : VersionLines{};
+  if (!extend) makeWhole(file.history);
   const VersionLines replaced = replacedVersion(reminders);
   const long long now = platform::secondsNow();
   std::vector<bool> takesPlace;
@@ -515,6 +519,7 @@ void writeHistory(Reminders& reminders, HistoryFile& file, std::vector<Version> 
     if (extendCompanion(reminders, historySuffix, file.intact, formatEntries(last, added), note))
       return;
   }
+  makeWhole(file.history);  // where adding to it failed
   writeCompanion(reminders, historySuffix, versionsHeld, formatHistoryFile(file.history), note,
                  platform::Flush::file);
   writeCompanion(reminders, identitySuffix, identitiesHeld,

@@ -73,7 +73,7 @@ using GiveIdentities = void (*)(RecordTable& table);
 // The history, when the caller has read it already, gives the identities
 // its newest versions hold without a second read.
 int loadExistingRecords(Reminders& reminders, Identities identities = Identities::all,
-                        GiveIdentities give = nullptr, const History* history = nullptr);
+                        GiveIdentities give = nullptr, History* history = nullptr);
 // Writes the table as it stands as the data file, and beside it the
 // identities of the table (a reminder without one, or with one an earlier
 // reminder has, gets a new one first), for a caller that holds the lock and

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,10 @@ struct Version {
   int restores = 0;        // --undo, --redo: the number of the version brought back
   VersionLines lines;      // its reminders, with their identities
   std::string exactBytes;  // an earlier kalendrix's .prev as it was; not kept in the file
+  // A version read but not yet made whole (store/history_file.h,
+  // makeWhole): its lines as views of the bytes read, and lines.count -1.
+  std::shared_ptr<const std::string> source;
+  std::vector<std::string_view> pendingLines;
 };
 
 // Newest first.

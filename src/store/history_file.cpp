@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 #include "store/data_file.h"
@@ -296,7 +297,7 @@ bool readEntry(Reader& reader, std::vector<Read>& read, Problem& problem) {
   return true;
 }
 
-HistoryFile parseChanges(Reader& reader) {
+HistoryFile parseChanges(Reader& reader, const std::shared_ptr<const std::string>& source) {
   HistoryFile file;
   file.extendable = true;
   file.intact = reader.at();
@@ -312,8 +313,16 @@ HistoryFile parseChanges(Reader& reader) {
   }
   for (auto it = read.rbegin(); it != read.rend(); ++it) file.history.push_back(it->version);
   trimHistory(file.history);
-  for (std::size_t i = 0; i < file.history.size(); ++i)
-    file.history[i].lines = versionLinesOf(read[read.size() - 1 - i].lines);
+  for (std::size_t i = 0; i < file.history.size(); ++i) {
+    Version& v = file.history[i];
+    if (i == 0) {
+      v.lines = versionLinesOf(read.back().lines);
+      continue;
+    }
+    v.lines.count = -1;
+    v.source = source;
+    v.pendingLines = std::move(read[read.size() - 1 - i].lines);
+  }
   return file;
 }
 
@@ -407,16 +416,26 @@ void appendEntry(std::string& out, const Lines* before, const Version& v, const 
 
 }  // namespace
 
-HistoryFile parseHistoryFile(std::string_view bytes) {
-  Reader reader(bytes);
+HistoryFile parseHistoryFile(std::string bytes) {
+  const auto source = std::make_shared<const std::string>(std::move(bytes));
+  Reader reader(*source);
   std::string_view line;
   if (reader.next(line)) {
-    if (line == changesHead) return parseChanges(reader);
+    if (line == changesHead) return parseChanges(reader, source);
     if (line == wholeHead) return parseWhole(reader);
   }
   HistoryFile file;
   file.problem = "line 1: it does not begin \"" + std::string(changesHead) + "\"";
   return file;
+}
+
+void makeWhole(History& history) {
+  for (auto& v : history) {
+    if (!v.source) continue;
+    v.lines = versionLinesOf(v.pendingLines);
+    v.pendingLines.clear();
+    v.source.reset();
+  }
 }
 
 std::string formatHistoryFile(const History& history) {

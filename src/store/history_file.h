@@ -42,7 +42,11 @@ struct HistoryFile {
   std::string problem;  // where a part was set aside, and why; empty when none
 };
 
-HistoryFile parseHistoryFile(std::string_view bytes);
+// Only the newest version is made whole: a save needs no other as long as
+// the newest is the one on file. makeWhole makes the others.
+HistoryFile parseHistoryFile(std::string bytes);
+// Fills every version's lines.
+void makeWhole(History& history);
 
 // The whole file of the history, newest first.
 std::string formatHistoryFile(const History& history);

@@ -109,7 +109,9 @@ std::string historyText(Reminders& reminders) {
   } catch (const DamagedFile&) {
     sound = false;
   }
-  return historyListing(historyOf(reminders, sound).history);
+  HistoryFile history = historyOf(reminders, sound);
+  makeWhole(history.history);
+  return historyListing(history.history);
 }
 
 }  // namespace store

@@ -104,9 +104,11 @@ TEST(HistoryFile, EachChangeIsWrittenAsWhatChangedAndComesBackExactly) {
       EXPECT_EQ(head[7], c.dropped);
       EXPECT_EQ(head[8], c.placed);
     }
-    const store::HistoryFile read = store::parseHistoryFile(file);
+    store::HistoryFile read = store::parseHistoryFile(file);
     EXPECT_EQ(read.problem, "");
     ASSERT_EQ(read.history.size(), 2u);
+    EXPECT_EQ(read.history[1].lines.count, -1) << "the older ones made whole when asked";
+    store::makeWhole(read.history);
     EXPECT_EQ(read.history[0].lines.text, second.lines.text);
     EXPECT_EQ(read.history[0].lines.count, second.lines.count);
     EXPECT_EQ(read.history[0].cause, store::SaveCause::formEdit);
@@ -115,9 +117,11 @@ TEST(HistoryFile, EachChangeIsWrittenAsWhatChangedAndComesBackExactly) {
     EXPECT_TRUE(read.extendable);
     EXPECT_EQ(read.intact, file.size());
     EXPECT_EQ(read.entries, 2u);
-    EXPECT_EQ(store::parseHistoryFile(store::formatHistoryFile(read.history)).history[0].lines.text,
-              second.lines.text)
-        << "written anew, the same";
+    store::HistoryFile again = store::parseHistoryFile(store::formatHistoryFile(read.history));
+    store::makeWhole(again.history);
+    ASSERT_EQ(again.history.size(), 2u);
+    EXPECT_EQ(again.history[0].lines.text, second.lines.text) << "written anew, the same";
+    EXPECT_EQ(again.history[1].lines.text, first.lines.text);
   }
 }
 
