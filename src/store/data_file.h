@@ -74,12 +74,12 @@ using GiveIdentities = void (*)(RecordTable& table);
 // its newest versions hold without a second read.
 int loadExistingRecords(Reminders& reminders, Identities identities = Identities::all,
                         GiveIdentities give = nullptr, History* history = nullptr);
-// Writes the table as it stands as the data file, and beside it the
-// identities of the table (a reminder without one, or with one an earlier
-// reminder has, gets a new one first), for a caller that holds the lock and
-// loaded the table itself; every other change goes through changeReminders
-// (store/change.h). A failed write names the reminder it was to save
-// (saving), so that nothing typed is lost without a trace.
+// Writes the table as it stands as one version, with its identities (a
+// reminder without one, or with one an earlier reminder has, gets a new
+// one first): no lock, no load, no update, for the tests and benchmarks
+// that set a file up. The program changes the reminders through
+// changeReminders (store/change.h). A failed write names the reminder it
+// was to save (saving).
 void saveRecords(Reminders& reminders, SaveCause cause, const Progress& progress = {},
                  std::string_view saving = {});
 
