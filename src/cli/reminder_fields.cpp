@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "dates/date_check.h"
+#include "dates/reminder_types.h"
 #include "store/record_table.h"
 #include "text/cp437.h"
 #include "text/number_format.h"
@@ -11,8 +12,6 @@
 namespace cli {
 
 namespace {
-
-constexpr std::string_view typeLetters = "OXDWBMQSA";
 
 FieldValue refused(std::string problem) { return {{}, std::move(problem)}; }
 
@@ -47,9 +46,11 @@ std::string quoted(std::string_view value) { return "'" + text::shownName(value)
 FieldValue typeValue(std::string_view given) {
   char c = given.size() == 1 ? given[0] : ' ';
   if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  if (c == ' ' || typeLetters.find(c) == std::string_view::npos)
-    return refused("--type takes one of O X D W B M Q S A, not " + quoted(given));
-  return {std::string(1, c), {}};
+  if (dates::isTypeLetter(c)) return {std::string(1, c), {}};
+  std::string letters;
+  for (const auto& t : dates::reminderTypes)
+    if (dates::isTypeLetter(t.code)) letters += std::string(letters.empty() ? "" : " ") + t.code;
+  return refused("--type takes one of " + letters + ", not " + quoted(given));
 }
 
 FieldValue leadValue(std::string_view given) {

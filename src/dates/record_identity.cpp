@@ -6,6 +6,7 @@
 
 #include "dates/calendar.h"
 #include "dates/recurrence.h"
+#include "dates/reminder_types.h"
 #include "text/number_format.h"
 
 namespace dates {
@@ -24,20 +25,20 @@ int storedMonth(std::string_view record) { return text::numericValue(record.subs
 // Where in its cycle a periodic record falls; the update keeps it. The
 // date counted is the clamped day, and a day the month lacks (only a
 // hand-made file has one) carried into the next month.
+// A daily one is in no place, a yearly one on its month and day, a
+// one-time one on its whole date.
 std::string cyclePlace(std::string_view record) {
-  const long days = static_cast<long>(storedDateValue(effectiveRecord(record)));
-  switch (store::typeCode(record)) {
-    case 'D': return "";
-    case 'W': return std::to_string((days % 7 + 7) % 7);  // days before 1970 are negative
-    case 'B': return std::to_string((days % 14 + 14) % 14);
-    case 'M': return std::to_string(storedDay(record));
-    case 'Q':
-      return std::to_string(storedMonth(record) % 3) + "/" + std::to_string(storedDay(record));
-    case 'S':
-      return std::to_string(storedMonth(record) % 6) + "/" + std::to_string(storedDay(record));
-    case 'A': return std::string(record.substr(4, 4));
-    default: return std::string(store::storedDate(record));
+  const ReminderType& type = reminderTypeOfRecord(record);
+  const int period = type.period;
+  if (type.step == Step::days) {
+    const long days = static_cast<long>(storedDateValue(effectiveRecord(record)));
+    // Days before 1970 are negative.
+    return period == 1 ? "" : std::to_string((days % period + period) % period);
   }
+  if (type.step == Step::none) return std::string(store::storedDate(record));
+  if (period == 12) return std::string(record.substr(4, 4));
+  const std::string day = std::to_string(storedDay(record));
+  return period == 1 ? day : std::to_string(storedMonth(record) % period) + "/" + day;
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "dates/calendar.h"
+#include "dates/reminder_types.h"
 #include "store/record_table.h"
-#include "text/byte_set.h"
 #include "text/number_format.h"
 
 namespace dates {
@@ -16,31 +16,28 @@ namespace {
 int yearField(std::string_view r) { return text::numericValue(store::storedYear(r)); }
 int monthField(std::string_view r) { return text::numericValue(store::storedMonth(r)); }
 
-bool isMonthly(char type) { return type == 'M' || type == 'Q' || type == 'S'; }
-
-constexpr text::ByteSet periodicTypes("DWBMQSA"), clampedTypes("MQSA");
+Clamp clampOf(std::string_view record) { return reminderTypeOfRecord(record).clamp; }
 
 // The month-length text the clamps put in place of the day field; none
 // when the stored day stands.
 std::optional<std::string_view> clampedDay(std::string_view record, int year, int month) {
-  const char type = store::typeCode(record);
-  if (!clampedTypes.contains(type)) return std::nullopt;
+  const Clamp clamp = clampOf(record);
+  if (clamp == Clamp::none) return std::nullopt;
   const std::string_view day = store::storedDay(record);
-  if (isMonthly(type) && day > std::string_view(monthLengths[month]))
+  if (clamp == Clamp::monthEnd && day > std::string_view(monthLengths[month]))
     return month == 2 && isLeapYear(year) ? monthLengths[0] : monthLengths[month];
-  if (type == 'A' && month == 2 && day == "29" && !isLeapYear(year)) return monthLengths[2];
+  if (clamp == Clamp::february29 && month == 2 && day == "29" && !isLeapYear(year))
+    return monthLengths[2];
   return std::nullopt;
 }
 
 }  // namespace
 
-bool isPeriodic(char type) { return periodicTypes.contains(type); }
-
 // Every record's at every start: the clamps are looked at only for the
 // types they apply to.
 DateValue effectiveDateValue(std::string_view record) {
   const DateFields d = storedDateFields(record);
-  if (!clampedTypes.contains(store::typeCode(record))) return dateValueOf(d.year, d.month, d.day);
+  if (clampOf(record) == Clamp::none) return dateValueOf(d.year, d.month, d.day);
   const auto clamped = clampedDay(record, d.year, d.month);
   return dateValueOf(d.year, d.month, clamped ? text::numericValue(*clamped) : d.day);
 }
@@ -114,8 +111,13 @@ void putYearMonth(std::string& record, int months) {
   putDigits(record, store::monthSpan, months % 12 + 1);
 }
 
-// To the first date on or after today a whole number of periods on.
+// To the first date on or after today a whole number of periods on: for
+// steps of one day, today.
 void stepDays(std::string& record, int period, const Today& today) {
+  if (period == 1) {
+    record.replace(store::dateSpan.at, store::dateSpan.length, today.stored);
+    return;
+  }
   const DateValue stored = storedDateValue(record);
   const long behind = static_cast<long>(today.value - stored);
   const DateValue next = stored + static_cast<double>((behind + period - 1) / period * period);
@@ -133,26 +135,23 @@ void stepMonths(std::string& record, int period, const Today& today) {
   if (isBefore(record, today)) putYearMonth(record, from + (steps + 1) * period);
 }
 
-// A D, W, B, M, Q, S or A record whose date has passed.
+// A record of a periodic type whose date has passed.
 bool isPassedPeriodic(std::string_view record, const Today& today) {
   return isPeriodic(store::typeCode(record)) && isBefore(record, today);
 }
 
-// Moves a passed periodic record to its next occurrence.
+// Moves a passed periodic record to its next occurrence (a daily one to
+// today, its first step on).
 void bringForward(std::string& record, const Today& today) {
-  switch (store::typeCode(record)) {
-    case 'D': record.replace(store::dateSpan.at, store::dateSpan.length, today.stored); break;
-    case 'W': stepDays(record, 7, today); break;
-    case 'B': stepDays(record, 14, today); break;
-    case 'M': stepMonths(record, 1, today); break;
-    case 'Q': stepMonths(record, 3, today); break;
-    case 'S': stepMonths(record, 6, today); break;
-    default: stepMonths(record, 12, today); break;
-  }
+  const ReminderType& type = reminderTypeOfRecord(record);
+  if (type.step == Step::days)
+    stepDays(record, type.period, today);
+  else
+    stepMonths(record, type.period, today);
 }
 
 bool isPassedAutoDelete(std::string_view record, const Today& today) {
-  return store::typeCode(record) == 'X' && isBefore(record, today);
+  return reminderTypeOfRecord(record).removedOncePassed && isBefore(record, today);
 }
 
 int storedDateNumber(std::string_view record) {
@@ -199,8 +198,8 @@ void keepFirst(std::vector<std::string_view>& records, std::ptrdiff_t n) {
 // periodic ones brought forward by step, in place (a record moves only to
 // close the gap a removed one left), then the date order restored.
 // Whether anything changed.
-template <typename Records, typename Step>
-bool updateInPlace(Records& records, Step step) {
+template <typename Records, typename BringForward>
+bool updateInPlace(Records& records, BringForward step) {
   const Today today = todayNow();
   bool changed = false;
   auto kept = records.begin();
@@ -228,6 +227,19 @@ std::string broughtForward(std::string_view record, DateValue day) {
   // The day's texts are made only for a record that moves.
   if (isPeriodic(store::typeCode(r)) && effectiveDateValue(r) < day) bringForward(r, todayOf(day));
   return r;
+}
+
+std::vector<std::string> broughtForwardEach(const std::vector<std::string>& records) {
+  const Today today = todayNow();
+  std::vector<std::string> out;
+  out.reserve(records.size());
+  for (const auto& record : records) {
+    std::string& r = out.emplace_back();
+    if (isPassedAutoDelete(record, today)) continue;
+    r = record;
+    if (isPassedPeriodic(r, today)) bringForward(r, today);
+  }
+  return out;
 }
 
 bool runStartupUpdate(store::RecordTable& table) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dates/calendar.h"
+#include "dates/reminder_types.h"
 #include "store/record_table.h"
 
 namespace dates {
@@ -33,12 +34,14 @@ std::string occursText(int daysUntil);
 // The same onto the end of out.
 void appendOccursText(std::string& out, int daysUntil);
 
-// Whether the type code recurs: D, W, B, M, Q, S or A.
-bool isPeriodic(char type);
 // The record as the start-up update on that day leaves it: a periodic one
 // on its first date on or after the day, any other unchanged (a passed X
 // record, which the update removes, included).
 std::string broughtForward(std::string_view record, DateValue day);
+
+// Each record as the start-up update of today leaves it, in the same
+// order; empty where the update removes it (a passed X reminder).
+std::vector<std::string> broughtForwardEach(const std::vector<std::string>& records);
 
 // Brings periodic records forward, removes passed X records, restores date
 // order (equal dates keep their table order); every record keeps its

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "dates/reminder_types.h"
 #include "interop/event_text.h"
 #include "interop/ical_library.h"
 #include "interop/ical_time.h"
@@ -21,21 +22,23 @@ bool has(icalcomponent* c, icalproperty_kind kind) {
   return ical().icalcomponent_count_properties(c, kind) > 0;
 }
 
-// The type an export marked on an event without a rule: O, X or blank; 0
-// for an event from elsewhere.
-char markedType(icalcomponent* event) {
+// The type an export marked on an event without a rule (O, X or blank);
+// dates::unknownType for an event from elsewhere.
+const dates::ReminderType& markedType(icalcomponent* event) {
   for (icalproperty* p = ical().icalcomponent_get_first_property(event, ICAL_X_PROPERTY); p;
        p = ical().icalcomponent_get_next_property(event, ICAL_X_PROPERTY)) {
     const char* name = ical().icalproperty_get_x_name(p);
     if (!name || std::string_view(name) != "X-KALENDRIX-TYPE") continue;
     const char* value = ical().icalproperty_get_value_as_string(p);
-    const std::string_view mark = value ? value : "";
-    if (mark == "O") return 'O';
-    if (mark == "X") return 'X';
-    if (mark == "BLANK") return ' ';
+    if (const auto& type = dates::reminderTypeOfMark(value ? value : ""); type.code != 0)
+      return type;
   }
-  return 0;
+  return dates::unknownType;
 }
+
+// What an event from elsewhere without a rule becomes: a one-time reminder
+// that stays until deleted.
+constexpr char unmarkedType = 'O';
 
 std::string_view exceptionReason(icalcomponent* event) {
   if (ical().icalcomponent_count_properties(event, ICAL_RRULE_PROPERTY) > 1)
@@ -53,10 +56,10 @@ RuleType typeOfEvent(icalcomponent* event, const icaltimetype& start, dates::Dat
   if (!rrule) {
     // The program's own passed reminders stay in its lists until deleted;
     // a passed X is gone at the next start anyway.
-    const char marked = markedType(event);
-    if (day < today && marked != 'O' && marked != ' ')
-      return {0, 0, "it happened once and has passed"};
-    return {marked ? marked : 'O', dates::dayOf(day), ""};
+    const dates::ReminderType& marked = markedType(event);
+    const bool stays = marked.code != 0 && !marked.removedOncePassed;
+    if (day < today && !stays) return {0, 0, "it happened once and has passed"};
+    return {marked.code != 0 ? marked.code : unmarkedType, dates::dayOf(day), ""};
   }
   const icalrecurrencetype rule = ical().icalproperty_get_rrule(rrule);
   if (rule.count > 0) return {0, 0, "its rule ends after " + std::to_string(rule.count) + " times"};

@@ -1,10 +1,9 @@
 #include "interop/ics_export.h"
 
-#include <cstdio>
-
 #include "dates/calendar.h"
 #include "dates/record_identity.h"
 #include "dates/recurrence.h"
+#include "dates/reminder_types.h"
 #include "interop/content_line.h"
 #include "store/record_table.h"
 #include "text/cp437.h"
@@ -13,13 +12,6 @@
 namespace interop {
 
 namespace {
-
-std::string compactDate(dates::DateValue v) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d%02d%02d", dates::yearOf(v), dates::monthOf(v),
-                dates::dayOf(v));
-  return text;
-}
 
 // The date the program counts to: the clamped day, and a day the month
 // lacks (only a hand-made file has one) carried into the next month.
@@ -39,13 +31,6 @@ std::string monthEnd(int day) {
   return rule + ";BYSETPOS=-1";
 }
 
-std::string monthly(int interval, std::string_view record) {
-  std::string rule = "FREQ=MONTHLY";
-  if (interval > 1) rule += ";INTERVAL=" + std::to_string(interval);
-  const int day = storedDay(record);
-  return day > 28 ? rule + monthEnd(day) : rule;
-}
-
 struct EventLines {
   std::string out;
   void add(std::string_view name, std::string_view value) {
@@ -60,8 +45,8 @@ void addEvent(EventLines& e, std::string_view record, const std::string& uid,
   e.add("BEGIN", "VEVENT");
   e.add("UID", uid);
   e.add("DTSTAMP", stamp);
-  e.add("DTSTART;VALUE=DATE", compactDate(start));
-  e.add("DTEND;VALUE=DATE", compactDate(start + 1));
+  e.add("DTSTART;VALUE=DATE", dates::storedDateOf(start));
+  e.add("DTEND;VALUE=DATE", dates::storedDateOf(start + 1));
   e.add("SUMMARY", summary);
   if (auto rule = recurrenceRule(record); !rule.empty()) e.add("RRULE", rule);
   if (auto mark = typeMark(store::typeCode(record)); !mark.empty()) e.add("X-KALENDRIX-TYPE", mark);
@@ -84,25 +69,18 @@ std::string alarmTrigger(int leadDays) {
   return leadDays == 0 ? "PT0S" : "-P" + std::to_string(leadDays) + "D";
 }
 
-std::string typeMark(char type) {
-  if (type == 'O') return "O";
-  if (type == 'X') return "X";
-  if (type == ' ') return "BLANK";
-  return "";
-}
+std::string typeMark(char type) { return std::string(dates::reminderTypeOf(type).mark); }
 
+// The type's rule, and the day of the month where the month may lack it:
+// the month's last day, or 29 February.
 std::string recurrenceRule(std::string_view record) {
-  switch (store::typeCode(record)) {
-    case 'D': return "FREQ=DAILY";
-    case 'W': return "FREQ=WEEKLY";
-    case 'B': return "FREQ=WEEKLY;INTERVAL=2";
-    case 'M': return monthly(1, record);
-    case 'Q': return monthly(3, record);
-    case 'S': return monthly(6, record);
-    case 'A':
-      return record.substr(4, 4) == "0229" ? "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1" : "FREQ=YEARLY";
-    default: return "";
-  }
+  const dates::ReminderType& type = dates::reminderTypeOfRecord(record);
+  std::string rule(type.rule);
+  if (type.clamp == dates::Clamp::monthEnd && storedDay(record) > 28)
+    rule += monthEnd(storedDay(record));
+  if (type.clamp == dates::Clamp::february29 && record.substr(4, 4) == "0229")
+    rule += ";BYMONTH=2;BYMONTHDAY=-1";
+  return rule;
 }
 
 namespace {

@@ -12,28 +12,12 @@
 
 namespace interop {
 
-// In batches of a table's size, each record marked by its place, which it
-// keeps through the update's sort: a calendar may hold more than the table
-// can, and in any order.
-std::vector<std::string> broughtForwardEach(const std::vector<std::string>& records) {
-  std::vector<std::string> out(records.size());
-  for (std::size_t at = 0; at < records.size(); at += store::maxRecords) {
-    const std::size_t end = std::min(records.size(), at + store::maxRecords);
-    store::RecordTable batch;
-    for (std::size_t i = at; i < end; ++i)
-      batch.add(store::Reminder{records[i], std::to_string(i)});
-    dates::runStartupUpdate(batch);
-    for (auto& r : batch) out[std::stoul(r.uid)] = std::move(r.record);
-  }
-  return out;
-}
-
 NewRecords newRecords(const store::RecordTable& table, const std::vector<std::string>& imported,
                       const std::vector<std::string>& uids) {
   std::map<std::string, int> held;
   for (const auto& r : table) ++held[comparableRecord(r.record)];
   NewRecords out;
-  std::vector<std::string> now = broughtForwardEach(imported);
+  std::vector<std::string> now = dates::broughtForwardEach(imported);
   for (std::size_t i = 0; i < now.size(); ++i) {
     std::string& r = now[i];
     if (r.empty()) continue;  // passed, and removed as start-up removes it

@@ -24,10 +24,6 @@ struct NewRecords {
 NewRecords newRecords(const store::RecordTable& table, const std::vector<std::string>& imported,
                       const std::vector<std::string>& uids = {});
 
-// Each record as the start-up update of today leaves it, in the same
-// order; empty where the update removes it (a passed X reminder).
-std::vector<std::string> broughtForwardEach(const std::vector<std::string>& records);
-
 // Adds them after the table's records and brings the table back into date
 // order.
 void addRecords(store::RecordTable& table, const NewRecords& added);

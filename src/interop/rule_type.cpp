@@ -8,6 +8,7 @@
 
 #include "dates/calendar.h"
 #include "dates/recurrence.h"
+#include "dates/reminder_types.h"
 #include "interop/ical_library.h"
 #include "interop/ical_time.h"
 #include "text/number_format.h"
@@ -18,11 +19,14 @@ namespace {
 
 using dates::DateValue;
 
+bool stepsDays(char type) { return dates::reminderTypeOf(type).step == dates::Step::days; }
+int periodOf(char type) { return dates::reminderTypeOf(type).period; }
+
 // How far the dates are compared: for month steps long enough for every
 // month length and leap year to come round; for day steps a year, in which
 // both zones' daylight saving comes round (a time near midnight may fall on
 // another local date then).
-double windowDays(char type) { return type == 'D' || type == 'W' || type == 'B' ? 400 : 5 * 366; }
+double windowDays(char type) { return stepsDays(type) ? 400 : 5 * 366; }
 
 // A reminder the program could hold.
 struct Candidate {
@@ -30,20 +34,6 @@ struct Candidate {
   int storedDay;
   bool fits = true;
 };
-
-bool stepsDays(char type) { return type == 'D' || type == 'W' || type == 'B'; }
-
-int periodOf(char type) {
-  switch (type) {
-    case 'D': return 1;
-    case 'W': return 7;
-    case 'B': return 14;
-    case 'M': return 1;
-    case 'Q': return 3;
-    case 'S': return 6;
-    default: return 12;
-  }
-}
 
 struct Start {
   DateValue day;
@@ -70,22 +60,17 @@ DateValue nthDate(const Candidate& c, const Start& s, int k) {
 
 bool isMonthEnd(const Start& s) { return dates::monthOf(s.day + 1) != s.month; }
 
-// The one type a rule of this frequency and interval could be; 0 for none.
+// The one type a rule of this frequency and interval could be: the one of
+// as many days or months a step; 0 for none.
 char typeOfFrequency(icalrecurrencetype_frequency freq, int interval) {
-  struct Entry {
-    icalrecurrencetype_frequency freq;
-    int interval;
-    char type;
-  };
-  static constexpr Entry table[] = {
-      {ICAL_DAILY_RECURRENCE, 1, 'D'},    {ICAL_DAILY_RECURRENCE, 7, 'W'},
-      {ICAL_DAILY_RECURRENCE, 14, 'B'},   {ICAL_WEEKLY_RECURRENCE, 1, 'W'},
-      {ICAL_WEEKLY_RECURRENCE, 2, 'B'},   {ICAL_MONTHLY_RECURRENCE, 1, 'M'},
-      {ICAL_MONTHLY_RECURRENCE, 3, 'Q'},  {ICAL_MONTHLY_RECURRENCE, 6, 'S'},
-      {ICAL_MONTHLY_RECURRENCE, 12, 'A'}, {ICAL_YEARLY_RECURRENCE, 1, 'A'},
-  };
-  for (const auto& e : table)
-    if (e.freq == freq && e.interval == interval) return e.type;
+  const bool days = freq == ICAL_DAILY_RECURRENCE || freq == ICAL_WEEKLY_RECURRENCE;
+  if (!days && freq != ICAL_MONTHLY_RECURRENCE && freq != ICAL_YEARLY_RECURRENCE) return 0;
+  const int period = interval * (freq == ICAL_WEEKLY_RECURRENCE   ? 7
+                                 : freq == ICAL_YEARLY_RECURRENCE ? 12
+                                                                  : 1);
+  for (const auto& t : dates::reminderTypes)
+    if (t.step == (days ? dates::Step::days : dates::Step::months) && t.period == period)
+      return t.code;
   return 0;
 }
 
@@ -93,10 +78,11 @@ char typeOfFrequency(icalrecurrencetype_frequency freq, int interval) {
 // every longer day the record could keep when the start is a month end
 // (the 31st shows as April's 30th, February 29 as a common year's 28th).
 std::vector<Candidate> candidates(char type, const Start& s) {
+  const dates::Clamp clamp = dates::reminderTypeOf(type).clamp;
   const int day = dates::dayOf(s.day);
   int longest = day;
-  if ((type == 'M' || type == 'Q' || type == 'S') && isMonthEnd(s)) longest = 31;
-  if (type == 'A' && s.month == 2 && day == 28) longest = 29;
+  if (clamp == dates::Clamp::monthEnd && isMonthEnd(s)) longest = 31;
+  if (clamp == dates::Clamp::february29 && s.month == 2 && day == 28) longest = 29;
   std::vector<Candidate> out;
   for (int d = day; d <= longest; ++d) out.push_back({type, d});
   return out;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "dates/reminder_types.h"
 #include "kit/screen_kit.h"
 #include "platform/platform.h"
 
@@ -17,8 +18,7 @@ bool accepts(FieldKind kind, char c) {
   switch (kind) {
     case FieldKind::freeText: return c != '"';
     case FieldKind::digits: return c == ' ' || (c >= '0' && c <= '9');
-    case FieldKind::typeCode:
-      return std::string_view("ABDMOQSWXabdmoqswx").find(c) != std::string_view::npos;
+    case FieldKind::typeCode: return dates::isTypeLetter(c);
   }
   return true;
 }

@@ -29,7 +29,7 @@ bool allDigits(std::string_view s) {
 
 bool isControl(unsigned char c) { return c < 32 || c == 127; }
 
-constexpr text::ByteSet typeCodes("OXDWBMQSA ");
+constexpr text::ByteSet typeCodeSet(typeCodes);
 
 // What a record holds that no record may: a double quote, which would end
 // it early, or a control character (below 32, or 127). Every record of a
@@ -136,7 +136,7 @@ RecordFault faultOf(std::string_view r, bool holdsControlCharacter) {
   const int month = date[2], day = date[3];
   if (month < 1 || month > 12) return RecordFault::month;
   if (day < 1 || day > 31) return RecordFault::day;
-  if (!typeCodes.contains(typeCode(r))) return RecordFault::type;
+  if (!typeCodeSet.contains(typeCode(r))) return RecordFault::type;
   const std::string_view lead = leadDaysText(r);  // three, as r is long enough
   if (!isDigit(lead[0]) || !isDigit(lead[1]) || !isDigit(lead[2])) return RecordFault::leadDays;
   if (holdsControlCharacter) return RecordFault::controlCharacter;

@@ -21,6 +21,10 @@ inline constexpr int maxRecords = 1000;
 inline constexpr std::size_t maxEventLength = 40;
 inline constexpr std::string_view unspecifiedEvent = "* Unspecified Event *";
 inline constexpr const char* defaultDataFileName = "reminder.dat";
+// The type codes a record may hold, one for each row of the reminder-type
+// table (dates/reminder_types.h), which says what each means; the blank is
+// the type field emptied.
+inline constexpr std::string_view typeCodes = "OXDWBMQSA ";
 
 struct Reminder {
   std::string record;  // the packed record, as the data file holds it

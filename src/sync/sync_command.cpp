@@ -61,7 +61,7 @@ SyncState lastState(const std::string& path, const std::string& dataFile, const 
 std::vector<SyncedItem> broughtForward(std::vector<SyncedItem> items) {
   std::vector<std::string> records;
   for (const auto& i : items) records.push_back(i.record);
-  const auto now = interop::broughtForwardEach(records);
+  const auto now = dates::broughtForwardEach(records);
   for (std::size_t i = 0; i < items.size(); ++i) {
     items[i].passed = now[i].empty();
     if (!now[i].empty()) items[i].record = now[i];
@@ -71,14 +71,14 @@ std::vector<SyncedItem> broughtForward(std::vector<SyncedItem> items) {
 
 // A one-time reminder that start-up keeps, on a day already past.
 bool isPast(const std::string& record) {
-  const char type = store::typeCode(record);
-  return !dates::isPeriodic(type) && type != 'X' && dates::daysUntil(record) < 0;
+  const dates::ReminderType& type = dates::reminderTypeOfRecord(record);
+  return type.step == dates::Step::none && !type.removedOncePassed && dates::daysUntil(record) < 0;
 }
 
 void bringForward(VdirSide& side) {
   std::vector<std::string> records;
   for (const auto& r : side.reminders) records.push_back(r.record);
-  const auto now = interop::broughtForwardEach(records);
+  const auto now = dates::broughtForwardEach(records);
   for (std::size_t i = 0; i < now.size(); ++i) {
     side.reminders[i].record = now[i];
     side.reminders[i].past = !now[i].empty() && isPast(now[i]);

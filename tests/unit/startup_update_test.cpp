@@ -207,6 +207,8 @@ TEST_F(StartupUpdateTest, SingleRecordsLandWhereEachTypeSays) {
     else
       EXPECT_EQ(table(), Records{c.after});
     EXPECT_EQ(changed, std::string(c.before) != c.after);
+    // One record at a time, as an import and a sync bring theirs forward.
+    EXPECT_EQ(dates::broughtForwardEach({c.before}), Records{c.after});
   }
 }
 
