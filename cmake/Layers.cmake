@@ -86,12 +86,12 @@ kalendrix_layer(cli DEPENDS dates)
 find_package(nlohmann_json 3 REQUIRED)
 target_link_libraries(kalendrix_cli PRIVATE nlohmann_json::nlohmann_json)
 # iCalendar export and import: no screens either. libical is called through
-# a table filled at the first import (interop/ical_library.h): only its
+# a table filled at the first import (icalendar/ical_library.h): only its
 # headers at build time.
-kalendrix_layer(interop DEPENDS dates)
+kalendrix_layer(icalendar DEPENDS dates)
 find_path(LIBICAL_INCLUDE_DIR libical/ical.h REQUIRED DOC "libical headers (libical-dev)")
-target_include_directories(kalendrix_interop PUBLIC ${LIBICAL_INCLUDE_DIR})
+target_include_directories(kalendrix_icalendar PUBLIC ${LIBICAL_INCLUDE_DIR})
 # The two-way sync with a vdir, above the iCalendar code it reads and
 # writes items with.
-kalendrix_layer(sync DEPENDS interop)
+kalendrix_layer(sync DEPENDS icalendar)
 kalendrix_layer(shell DEPENDS lists cli sync)

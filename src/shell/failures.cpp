@@ -1,7 +1,7 @@
 #include "shell/failures.h"
 
 #include "cli/commands.h"
-#include "interop/calendar_commands.h"
+#include "icalendar/calendar_commands.h"
 #include "platform/platform.h"
 #include "shell/exit_status.h"
 #include "store/errors.h"
@@ -27,11 +27,11 @@ void endOnFailure(const std::function<void()>& work) {
     endProgram(Exit::fileFailure, e.what());
   } catch (const store::InUse& e) {
     endProgram(Exit::inUse, e.what());
-  } catch (const interop::NotICalendar& e) {
+  } catch (const icalendar::NotICalendar& e) {
     endProgram(Exit::notICalendar, e.what());
-  } catch (const interop::CalendarTooLarge& e) {
+  } catch (const icalendar::CalendarTooLarge& e) {
     endProgram(Exit::calendarTooLarge, e.what());
-  } catch (const interop::NoRoom& e) {
+  } catch (const icalendar::NoRoom& e) {
     endProgram(Exit::eventsSkipped, e.what());
   } catch (const cli::BadValue& e) {
     endProgram(Exit::unknownOption, e.what());

@@ -7,7 +7,7 @@
 
 namespace shell {
 
-// Runs work; a typed error (store, interop, cli) ends the program with its
+// Runs work; a typed error (store, icalendar, cli) ends the program with its
 // status and report. Any other exception passes through.
 void endOnFailure(const std::function<void()>& work);
 

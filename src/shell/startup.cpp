@@ -9,7 +9,7 @@
 #include "cli/printing.h"
 #include "cli/undo.h"
 #include "dates/rules.h"
-#include "interop/calendar_commands.h"
+#include "icalendar/calendar_commands.h"
 #include "kit/screen_kit.h"
 #include "lists/print_list.h"
 #include "lists/show_list.h"
@@ -127,9 +127,9 @@ Exit runOnReminders(const cli::Options& options, store::Reminders& reminders) {
     case Command::undo: cli::runUndo(reminders); return Exit::normal;
     case Command::redo: cli::runRedo(reminders); return Exit::normal;
     case Command::history: cli::runHistory(reminders); return Exit::normal;
-    case Command::exportIcs: interop::runExport(reminders, options.calendar); return Exit::normal;
+    case Command::exportIcs: icalendar::runExport(reminders, options.calendar); return Exit::normal;
     case Command::importIcs:
-      return interop::runImport(reminders, options.calendar) ? Exit::normal : Exit::eventsSkipped;
+      return icalendar::runImport(reminders, options.calendar) ? Exit::normal : Exit::eventsSkipped;
     case Command::sync:
       return syncOutcome(syncing::runSync(reminders, options.vdir, options.force));
     case Command::fullScreen: return runFullScreen(reminders, options.words);

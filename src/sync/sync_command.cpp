@@ -7,10 +7,10 @@
 #include "dates/calendar.h"
 #include "dates/recurrence.h"
 #include "dates/rules.h"
-#include "interop/calendar_commands.h"
-#include "interop/ics_export.h"
-#include "interop/item_edit.h"
-#include "interop/merge.h"
+#include "icalendar/calendar_commands.h"
+#include "icalendar/ics_export.h"
+#include "icalendar/item_edit.h"
+#include "icalendar/merge.h"
 #include "platform/platform.h"
 #include "store/change.h"
 #include "store/data_file.h"
@@ -47,7 +47,7 @@ SyncState lastState(const std::string& path, const std::string& dataFile, const 
   if (!platform::fileExists(path)) return none;
   std::optional<SyncState> state;
   try {
-    state = parseSyncState(platform::readWholeFile(path, interop::largestCalendar));
+    state = parseSyncState(platform::readWholeFile(path, icalendar::largestCalendar));
   } catch (const platform::FileError&) {
   }
   if (state && state->dataFile == dataFile && state->vdir == vdir) return *state;
@@ -193,7 +193,7 @@ class Sync {
 
   std::string itemText(const std::string& uid, const std::string& record) const {
     const store::Reminder reminder{record, uid};
-    return interop::exportCalendar(std::span<const store::Reminder>(&reminder, 1), today_);
+    return icalendar::exportCalendar(std::span<const store::Reminder>(&reminder, 1), today_);
   }
 
   // Each write lands whole or not at all; a file changed since it was read
@@ -236,11 +236,11 @@ class Sync {
   std::string replacement(const VdirStep& step) const {
     platform::FileVersion item;
     try {
-      item = platform::readFileIn(vdir_, step.href, interop::largestCalendar);
+      item = platform::readFileIn(vdir_, step.href, icalendar::largestCalendar);
     } catch (const platform::FileError&) {
       return itemText(step.uid, step.record);  // the replace says what became of it
     }
-    const auto edited = interop::editedItem(item.bytes, step.record, today_);
+    const auto edited = icalendar::editedItem(item.bytes, step.record, today_);
     if (!edited) return itemText(step.uid, step.record);
     return *edited == item.bytes ? std::string() : *edited;
   }

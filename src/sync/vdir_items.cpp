@@ -5,8 +5,8 @@
 #include <optional>
 #include <tuple>
 
-#include "interop/calendar_commands.h"
-#include "interop/ics_import.h"
+#include "icalendar/calendar_commands.h"
+#include "icalendar/ics_import.h"
 #include "platform/digest.h"
 #include "store/identities.h"
 #include "text/printable.h"
@@ -87,7 +87,7 @@ class Reader {
   Verdict judged(const std::string& name) {
     platform::FileVersion version;
     try {
-      version = platform::readFileIn(vdir_, name, interop::largestCalendar);
+      version = platform::readFileIn(vdir_, name, icalendar::largestCalendar);
     } catch (const platform::FileError& error) {
       return leftFor(std::string("it cannot be read: ") + error.what(), {});
     }
@@ -97,7 +97,8 @@ class Reader {
   }
 
   Verdict judged(const std::string& name, const std::string& bytes) {
-    const interop::ImportResult result = interop::importCalendar(bytes, beforeEveryDate, budget_);
+    const icalendar::ImportResult result =
+        icalendar::importCalendar(bytes, beforeEveryDate, budget_);
     if (result.beyondLimits)
       return leftFor("it is more than an import takes: " + result.problem, uidsOfText(bytes),
                      LeftAlone::Kind::limits);
@@ -132,7 +133,7 @@ class Reader {
   std::map<std::string, const SyncedItem*> known_;
   std::map<std::string, const LeftAlone*> left_;
   std::map<StampKey, Verdict> seen_;
-  interop::ImportBudget budget_;
+  icalendar::ImportBudget budget_;
   VdirRead read_;
 };
 

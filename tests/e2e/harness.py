@@ -1,4 +1,13 @@
-"""Runs a program in a real terminal emulator (tmux) for end-to-end tests.
+"""The end-to-end tests' common ground: the runner, the program run with
+and without a terminal, and the data file's bytes.
+
+Each script is a unittest module that ends with harness.main(), so its
+cases are listed and picked by name:
+
+    python3 test_x.py path/to/kalendrix             every case
+    python3 test_x.py path/to/kalendrix -k undo     the cases whose name has "undo"
+    python3 test_x.py path/to/kalendrix UndoTest.test_steps_back
+    python3 test_x.py --list                        their names, running none
 
 Each Terminal has its own tmux server on a private socket (-L), so other
 tmux servers on the machine are never touched, and kills only that server.
@@ -15,11 +24,16 @@ import shlex
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
+import unittest
 from dataclasses import dataclass
 
 _serial = itertools.count()
+
+# The binary under test, from the command line (main()).
+PROGRAM = None
 
 
 def _stopped(number, _frame):
@@ -453,6 +467,99 @@ def snapshot(directory):
         with open(os.path.join(directory, name), "rb") as f:
             state[name] = f.read()
     return state
+
+
+# ---- the tests' common ground --------------------------------------------
+
+
+def main():
+    """Runs the calling script's cases on the binary its first argument
+    names; what follows is unittest's own (-k NAME, Class.test_name, -f).
+    --list alone prints the cases' names."""
+    global PROGRAM
+    if sys.argv[1:] == ["--list"]:
+        suite = unittest.defaultTestLoader.loadTestsFromModule(sys.modules["__main__"])
+        for case in _cases(suite):
+            print(case.id().split(".", 1)[1])
+        return
+    if len(sys.argv) < 2 or sys.argv[1].startswith("-"):
+        sys.exit("usage: %s path/to/kalendrix [-k NAME] [Class.test_name ...] | --list"
+                 % os.path.basename(sys.argv[0]))
+    PROGRAM = os.path.abspath(sys.argv.pop(1))
+    unittest.main(module="__main__", verbosity=2)
+
+
+def _cases(suite):
+    for test in suite:
+        if isinstance(test, unittest.TestSuite):
+            yield from _cases(test)
+        else:
+            yield test
+
+
+def check(condition, what):
+    """Fails the case, saying what, unless condition holds: for the helpers
+    a case calls, which have no TestCase at hand."""
+    if not condition:
+        raise AssertionError(what)
+
+
+def data_file(records):
+    """The bytes of a data file of these records (their text as the program
+    shows it: a character of code page 437 is written as its byte)."""
+    return ("%d\r\n" % len(records) + "".join('"%s"\r\n' % r for r in records)).encode("cp437")
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def run(args, cwd, today="1997-03-01 10:00:00", env=None, stdin=None, timeout=30, prefix=(),
+        program=None, **options):
+    """The program without a terminal: a CompletedProcess, its output as bytes.
+
+    today: the clock under faketime, or None for the real one. env: variables
+    set over this process's own (None as a value unsets one). stdin: the bytes
+    it reads, or nothing. prefix: what runs it (runuser ...); program: another
+    binary than the one under test. options go to subprocess.run."""
+    command = list(prefix) + (["faketime", today] if today else []) + [program or PROGRAM]
+    environment = dict(os.environ)
+    for name, value in (env or {}).items():
+        if value is None:
+            environment.pop(name, None)
+        else:
+            environment[name] = value
+    given = {"input": stdin} if stdin is not None else {"stdin": subprocess.DEVNULL}
+    return subprocess.run(command + list(args), cwd=cwd, env=environment, capture_output=True,
+                          timeout=timeout, **given, **options)
+
+
+class ProgramTest(unittest.TestCase):
+    """A case with a directory of its own (self.dir), removed afterwards,
+    and the program in tmux sessions that end with it."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="kalendrix-e2e-")
+        self.addCleanup(shutil.rmtree, self.dir, True)
+
+    def path(self, *names):
+        return os.path.join(self.dir, *names)
+
+    def write_records(self, records, name="reminder.dat"):
+        write(self.path(name), data_file(records))
+
+    def terminal(self, *args, cwd=None, **options):
+        """The program with these arguments in a terminal, not yet started
+        (options as Terminal's); closed when the case ends."""
+        t = Terminal([PROGRAM] + list(args), cwd or self.dir, **options)
+        self.addCleanup(t.close)
+        return t
 
 
 def _remove_stale_faketime_files(age=60):

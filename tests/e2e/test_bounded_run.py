@@ -6,7 +6,7 @@ is gone (setsid -f) and one in the background, as the harnesses start
 tmux, cupsd, dbus-daemon and Radicale: CTest's own kill at its TIMEOUT
 (SIGKILL, to the test and its descendants) left the first two running.
 
-Run as: python3 test_bounded_run.py [path/to/kalendrix, unused]
+Run as: python3 test_bounded_run.py path/to/kalendrix (unused) [-k NAME]
 """
 
 import os
@@ -17,6 +17,9 @@ import sys
 import tempfile
 import time
 import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
 
 RUNNER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "bounded_run.py")
 
@@ -85,5 +88,4 @@ class BoundedRunTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    sys.argv[1:] = []
-    unittest.main(verbosity=2)
+    harness.main()

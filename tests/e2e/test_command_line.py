@@ -4,20 +4,18 @@ status, what reached standard output and error, and which files exist
 afterwards. Two menus on one data file reached from two directories: the
 second is turned away; menus on two files both run.
 
-Run as: python3 test_command_line.py path/to/kalendrix
+Run as: python3 test_command_line.py path/to/kalendrix [-k NAME]
 """
 
 import os
 import re
-import shutil
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Terminal  # noqa: E402
+import harness  # noqa: E402
+from harness import Terminal, check  # noqa: E402
 
-BINARY = os.path.abspath(sys.argv[1])
 TODAY = "1997-03-01 10:00:00"
 MENU = "K A L E N D R I X"
 RECORDS = b'2\r\n"19970301Pay rentO000"\r\n"19970320Car serviceO005"\r\n'
@@ -88,11 +86,6 @@ IN_TERMINAL = [
 ]
 
 
-def check(condition, what):
-    if not condition:
-        raise AssertionError(what)
-
-
 def files_in(directory):
     found = set()
     for root, dirs, names in os.walk(directory):
@@ -101,8 +94,8 @@ def files_in(directory):
     return found
 
 
-def fresh_directory(given):
-    directory = tempfile.mkdtemp(prefix="kalendrix-cli-")
+def fresh_directory(top, given):
+    directory = tempfile.mkdtemp(prefix="kalendrix-cli-", dir=top)
     os.mkdir(os.path.join(directory, "sub"))
     for name, data in given.items():
         with open(os.path.join(directory, name), "wb") as f:
@@ -111,90 +104,83 @@ def fresh_directory(given):
 
 
 def environment(extra):
-    env = {k: v for k, v in os.environ.items() if k != "KALENDRIX_FILE"}
-    env.update(extra)
-    env["KALENDRIX_SOUND"] = "off"
-    return env
+    """The variables set for a case over this process's own: the caller's
+    KALENDRIX_FILE is never one of them."""
+    return dict({"KALENDRIX_FILE": None}, **extra, KALENDRIX_SOUND="off")
 
 
-def run_without_terminal(case):
+def run_without_terminal(top, case):
     args, extra, given, status, out, err, after = case
-    directory = fresh_directory(given)
-    try:
-        result = subprocess.run(["faketime", TODAY, BINARY] + args, cwd=directory,
-                                env=environment(extra), stdin=subprocess.DEVNULL,
-                                capture_output=True, timeout=20)
-        stdout, stderr = result.stdout.decode(), result.stderr.decode()
-        what = "%r %r: status %d\nstdout %r\nstderr %r" % (args, extra, result.returncode,
-                                                           stdout, stderr)
-        check(result.returncode == status, what)
-        check(re.search(out, stdout), what)
-        check(re.search(err, stderr), what)
-        check(files_in(directory) == after, "%s\nfiles %s" % (what, files_in(directory)))
-    finally:
-        shutil.rmtree(directory, ignore_errors=True)
+    directory = fresh_directory(top, given)
+    result = harness.run(args, directory, today=TODAY, env=environment(extra), timeout=20)
+    stdout, stderr = result.stdout.decode(), result.stderr.decode()
+    what = "%r %r: status %d\nstdout %r\nstderr %r" % (args, extra, result.returncode,
+                                                       stdout, stderr)
+    check(result.returncode == status, what)
+    check(re.search(out, stdout), what)
+    check(re.search(err, stderr), what)
+    check(files_in(directory) == after, "%s\nfiles %s" % (what, files_in(directory)))
 
 
-def run_in_terminal(case):
+def run_in_terminal(top, case):
     args, extra, keys, status, shown, after = case
-    directory = fresh_directory({})
-    try:
-        env = dict(extra, KALENDRIX_SOUND="off")
-        with Terminal([BINARY] + args, directory, today=TODAY, env=env) as t:
-            t.start()
-            if shown:
-                t.wait_for(shown)
-            if keys:
-                t.send(*keys)
-            got = t.wait_exit()
-            check(got == status, "%r in a terminal: status %d\n%s" % (args, got,
-                                                                     t.capture().dump()))
-        check(files_in(directory) == after, "%r in a terminal: files %s" % (args,
-                                                                           files_in(directory)))
-    finally:
-        shutil.rmtree(directory, ignore_errors=True)
+    directory = fresh_directory(top, {})
+    env = dict(extra, KALENDRIX_SOUND="off")
+    with Terminal([harness.PROGRAM] + args, directory, today=TODAY, env=env) as t:
+        t.start()
+        if shown:
+            t.wait_for(shown)
+        if keys:
+            t.send(*keys)
+        got = t.wait_exit()
+        check(got == status, "%r in a terminal: status %d\n%s" % (args, got,
+                                                                 t.capture().dump()))
+    check(files_in(directory) == after, "%r in a terminal: files %s" % (args,
+                                                                       files_in(directory)))
 
 
-def two_menus_on_one_file():
-    top = tempfile.mkdtemp(prefix="kalendrix-cli-two-")
-    try:
-        for name in ("one", "two", "shared"):
-            os.mkdir(os.path.join(top, name))
-        shared = os.path.join(top, "shared", "r.dat")
-        with Terminal([BINARY, "--file", shared], os.path.join(top, "one"), today=TODAY) as first:
-            first.start()
-            first.wait_for(MENU)
-            with Terminal([BINARY, "-f", "../shared/r.dat"], os.path.join(top, "two"),
-                          today=TODAY) as second:
-                second.start()
-                status = second.wait_exit()
-                screen = "".join(line.rstrip() for line in second.wait_stable().lines())
-                check(status == 4, "second menu on the same file: status %d" % status)
-                check("is in use by another kalendrix, process %d" % first.pid() in screen,
-                      "the second menu names the first:\n" + screen)
-            other = os.path.join(top, "two", "b.dat")
-            with Terminal([BINARY, "--file", other], os.path.join(top, "one"),
-                          today=TODAY) as third:
-                third.start()
-                third.wait_for(MENU)  # a menu on another file runs beside the first
-                third.send("q")
-                check(third.wait_exit() == 0, "the menu on another file quits with status 0")
-            first.send("q")
-            check(first.wait_exit() == 0, "the first menu quits with status 0")
-        check(files_in(os.path.join(top, "one")) == NO_FILES, "nothing written in one/")
-    finally:
-        shutil.rmtree(top, ignore_errors=True)
+def two_menus_on_one_file(top):
+    for name in ("one", "two", "shared"):
+        os.mkdir(os.path.join(top, name))
+    shared = os.path.join(top, "shared", "r.dat")
+    with Terminal([harness.PROGRAM, "--file", shared], os.path.join(top, "one"),
+                  today=TODAY) as first:
+        first.start()
+        first.wait_for(MENU)
+        with Terminal([harness.PROGRAM, "-f", "../shared/r.dat"], os.path.join(top, "two"),
+                      today=TODAY) as second:
+            second.start()
+            status = second.wait_exit()
+            screen = "".join(line.rstrip() for line in second.wait_stable().lines())
+            check(status == 4, "second menu on the same file: status %d" % status)
+            check("is in use by another kalendrix, process %d" % first.pid() in screen,
+                  "the second menu names the first:\n" + screen)
+        other = os.path.join(top, "two", "b.dat")
+        with Terminal([harness.PROGRAM, "--file", other], os.path.join(top, "one"),
+                      today=TODAY) as third:
+            third.start()
+            third.wait_for(MENU)  # a menu on another file runs beside the first
+            third.send("q")
+            check(third.wait_exit() == 0, "the menu on another file quits with status 0")
+        first.send("q")
+        check(first.wait_exit() == 0, "the first menu quits with status 0")
+    check(files_in(os.path.join(top, "one")) == NO_FILES, "nothing written in one/")
 
 
-def main():
-    for case in WITHOUT_TERMINAL:
-        run_without_terminal(case)
-    for case in IN_TERMINAL:
-        run_in_terminal(case)
-    two_menus_on_one_file()
-    print("command line: %d cases without a terminal, %d in one, two menus: all passed"
-          % (len(WITHOUT_TERMINAL), len(IN_TERMINAL)))
+class CommandLineTest(harness.ProgramTest):
+    def test_without_a_terminal(self):
+        for case in WITHOUT_TERMINAL:
+            with self.subTest(args=case[0], env=case[1]):
+                run_without_terminal(self.dir, case)
+
+    def test_in_a_terminal(self):
+        for case in IN_TERMINAL:
+            with self.subTest(args=case[0], env=case[1]):
+                run_in_terminal(self.dir, case)
+
+    def test_two_menus_on_one_file(self):
+        two_menus_on_one_file(self.dir)
 
 
 if __name__ == "__main__":
-    main()
+    harness.main()

@@ -2,7 +2,7 @@
 three bytes of an empty table, a damaged or unreadable one ends the program
 with its line named and is left exactly as it was.
 
-Run as: python3 test_data_file.py path/to/kalendrix
+Run as: python3 test_data_file.py path/to/kalendrix [-k NAME]
 """
 
 import os
@@ -14,7 +14,6 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
-PROGRAM = None
 
 # (case, file bytes, status, words the one-line report must hold)
 DAMAGED = [
@@ -33,7 +32,7 @@ class DataFileTest(unittest.TestCase):
         self.path = os.path.join(self.dir, "reminder.dat")
 
     def terminal(self):
-        t = harness.Terminal([PROGRAM], self.dir, env={"KALENDRIX_SOUND": "off"})
+        t = harness.Terminal([harness.PROGRAM], self.dir, env={"KALENDRIX_SOUND": "off"})
         self.addCleanup(t.close)
         return t.start()
 
@@ -70,7 +69,4 @@ class DataFileTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit("usage: test_data_file.py path/to/kalendrix")
-    PROGRAM = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    harness.main()

@@ -4,19 +4,15 @@ a damaged file, a menu holding the lock meanwhile, and an event with a code
 page 437 byte printed as its UTF-8 character. It reads only: the data file,
 its lock and its directory are as they were.
 
-Run as: python3 test_due_list.py path/to/kalendrix
+Run as: python3 test_due_list.py path/to/kalendrix [-k NAME]
 """
 
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Terminal, snapshot  # noqa: E402
-
-BINARY = os.path.abspath(sys.argv[1])
+import harness  # noqa: E402
+from harness import check, data_file, snapshot  # noqa: E402
 
 # (today, record, --days or None, the line printed, or None when not due)
 BOUNDARIES = [
@@ -41,63 +37,54 @@ BOUNDARIES = [
 ]
 
 
-def data_file(records):
-    return ("%d\r\n" % len(records) + "".join('"%s"\r\n' % r for r in records)).encode("cp437")
-
-
-def check(condition, what):
-    if not condition:
-        raise AssertionError(what)
-
-
 def due(directory, today, *args):
-    return subprocess.run(["faketime", today + " 10:00:00", BINARY, "--due"] + list(args),
-                          cwd=directory, stdin=subprocess.DEVNULL, capture_output=True,
-                          timeout=20)
+    return harness.run(["--due"] + list(args), directory, today=today + " 10:00:00", timeout=20)
 
 
-def boundaries(directory):
-    path = os.path.join(directory, "reminder.dat")
-    for today, record, days, line in BOUNDARIES:
+class DueListTest(harness.ProgramTest):
+    def test_lead_day_boundaries(self):
+        path = self.path("reminder.dat")
+        for today, record, days, line in BOUNDARIES:
+            with open(path, "wb") as f:
+                f.write(data_file([record]))
+            before = snapshot(self.dir)
+            result = due(self.dir, today, *(["--days", str(days)] if days is not None else []))
+            what = "%s on %s, days %s: status %d, %r %r" % (record, today, days,
+                                                           result.returncode, result.stdout,
+                                                           result.stderr)
+            check(result.returncode == (0 if line else 1), what)
+            check(result.stdout.decode() == (line + "\n" if line else ""), what)
+            check(result.stderr == b"", what)
+            check(snapshot(self.dir) == before, what + ": the directory changed")
+
+    def test_missing_and_damaged_files(self):
+        directory = self.dir
+        result = due(directory, "1997-03-01")
+        check((result.returncode, result.stdout) == (1, b""), "missing file: %r" % (result,))
+        check(os.listdir(directory) == [],
+              "a missing file is not created: %s" % os.listdir(directory))
+
+        path = os.path.join(directory, "reminder.dat")
+        damaged = b'2\r\n"19970301Pay rentO000"\r\n'
         with open(path, "wb") as f:
-            f.write(data_file([record]))
-        before = snapshot(directory)
-        result = due(directory, today, *(["--days", str(days)] if days is not None else []))
-        what = "%s on %s, days %s: status %d, %r %r" % (record, today, days, result.returncode,
-                                                       result.stdout, result.stderr)
-        check(result.returncode == (0 if line else 1), what)
-        check(result.stdout.decode() == (line + "\n" if line else ""), what)
-        check(result.stderr == b"", what)
-        check(snapshot(directory) == before, what + ": the directory changed")
+            f.write(damaged)
+        result = due(directory, "1997-03-01")
+        check(result.returncode == 2, "damaged file: status %d" % result.returncode)
+        check(result.stdout == b"", "damaged file: nothing on standard output")
+        check(result.stderr.decode().startswith("kalendrix: reminder.dat line 3:"),
+              "damaged file: the line is named: %r" % result.stderr)
+        with open(path, "rb") as f:
+            check(f.read() == damaged, "damaged file left as it was")
 
-
-def missing_and_damaged(directory):
-    result = due(directory, "1997-03-01")
-    check((result.returncode, result.stdout) == (1, b""), "missing file: %r" % (result,))
-    check(os.listdir(directory) == [], "a missing file is not created: %s" % os.listdir(directory))
-
-    path = os.path.join(directory, "reminder.dat")
-    damaged = b'2\r\n"19970301Pay rentO000"\r\n'
-    with open(path, "wb") as f:
-        f.write(damaged)
-    result = due(directory, "1997-03-01")
-    check(result.returncode == 2, "damaged file: status %d" % result.returncode)
-    check(result.stdout == b"", "damaged file: nothing on standard output")
-    check(result.stderr.decode().startswith("kalendrix: reminder.dat line 3:"),
-          "damaged file: the line is named: %r" % result.stderr)
-    with open(path, "rb") as f:
-        check(f.read() == damaged, "damaged file left as it was")
-
-
-def beside_a_menu(directory):
-    # The passed X record would be removed by an update written back.
-    records = ["19970220Old billX000", "19970301Caf\u00e9 cr\u00e8me \u00fcO000",
-               "19970302TomorrowO001"]
-    path = os.path.join(directory, "reminder.dat")
-    with open(path, "wb") as f:
-        f.write(data_file(records))
-    with Terminal([BINARY], directory, today="1997-03-01 10:00:00") as menu:
-        menu.start()
+    def test_beside_a_menu(self):
+        directory = self.dir
+        # The passed X record would be removed by an update written back.
+        records = ["19970220Old billX000", "19970301Caf\u00e9 cr\u00e8me \u00fcO000",
+                   "19970302TomorrowO001"]
+        path = os.path.join(directory, "reminder.dat")
+        with open(path, "wb") as f:
+            f.write(data_file(records))
+        menu = self.terminal(today="1997-03-01 10:00:00").start()
         menu.wait_for("K A L E N D R I X")
         with open(path, "wb") as f:  # what the menu wrote back, replaced under it
             f.write(data_file(records))
@@ -114,16 +101,5 @@ def beside_a_menu(directory):
         check(menu.wait_exit() == 0, "the menu quits")
 
 
-def main():
-    for step in (boundaries, missing_and_damaged, beside_a_menu):
-        directory = tempfile.mkdtemp(prefix="kalendrix-due-")
-        try:
-            step(directory)
-        finally:
-            shutil.rmtree(directory, ignore_errors=True)
-    print("due list: %d boundary cases, missing, damaged, beside a menu: all passed"
-          % len(BOUNDARIES))
-
-
 if __name__ == "__main__":
-    main()
+    harness.main()

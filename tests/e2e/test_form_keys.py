@@ -3,7 +3,7 @@ through the reminder form: Home, End, Insert, Delete, Backspace, Tab,
 Shift-Tab, Enter, the four arrows, Ctrl-D, F10 and ESC, each checked by the
 field texts and the cursor on the screen, and at the end in reminder.dat.
 
-Run as: python3 test_form_keys.py path/to/kalendrix
+Run as: python3 test_form_keys.py path/to/kalendrix [-k NAME]
 """
 
 import os
@@ -15,7 +15,6 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
-PROGRAM = None
 TODAY = "1997-03-01 10:00:00"
 
 # Field positions on the form: (row, first column, width).
@@ -33,7 +32,7 @@ class FormKeysTest(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="kalendrix-e2e-keys-")
         self.addCleanup(shutil.rmtree, self.dir, True)
-        self.t = harness.Terminal([PROGRAM], self.dir, today=TODAY,
+        self.t = harness.Terminal([harness.PROGRAM], self.dir, today=TODAY,
                                   env={"KALENDRIX_SOUND": "off"}).start()
         self.addCleanup(self.t.close)
         self.t.wait_for("Reminders on File")
@@ -112,7 +111,4 @@ class FormKeysTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit("usage: test_form_keys.py path/to/kalendrix")
-    PROGRAM = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    harness.main()

@@ -6,7 +6,7 @@ a character typed into the form leaves in one write of a few bytes when its
 colours are those already in use, under strace in a real terminal. The
 package's tests run it on the packaged program too.
 
-Run as: python3 test_frame_writes.py path/to/kalendrix
+Run as: python3 test_frame_writes.py path/to/kalendrix [-k NAME]
 """
 
 import datetime
@@ -20,7 +20,6 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
-PROGRAM = None
 
 
 def terminal_writes(log, after=None):
@@ -85,8 +84,8 @@ class FrameWritesTest(unittest.TestCase):
             with self.subTest(locale=locale):
                 log = os.path.join(directory, "strace-%s.log" % locale)
                 t = harness.Terminal(["strace", "-qq", "-xx", "-s", "100000", "-e",
-                                      "trace=read,write,writev", "-o", log, PROGRAM], directory,
-                                     env={"LANG": locale, "TERM": "xterm-256color"})
+                                      "trace=read,write,writev", "-o", log, harness.PROGRAM],
+                                     directory, env={"LANG": locale, "TERM": "xterm-256color"})
                 self.addCleanup(t.close)
                 t.start()
                 t.wait_for("Reminders on File")
@@ -111,7 +110,7 @@ class FrameWritesTest(unittest.TestCase):
             f.write(b"0\r\n")
         log = os.path.join(directory, "strace.log")
         t = harness.Terminal(["strace", "-qq", "-s", "4", "-e", "trace=read,write,writev", "-o",
-                              log, PROGRAM], directory, env={"KALENDRIX_SOUND": "off"})
+                              log, harness.PROGRAM], directory, env={"KALENDRIX_SOUND": "off"})
         self.addCleanup(t.close)
         t.start()
         t.wait_for("Reminders on File")
@@ -137,7 +136,4 @@ class FrameWritesTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit("usage: test_frame_writes.py path/to/kalendrix")
-    PROGRAM = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    harness.main()

@@ -3,7 +3,7 @@ waits (strace), a few while it waits for the rest of an escape sequence,
 the status line's date moving on at midnight all the same, and a terminal
 that goes away still ending the wait.
 
-Run as: python3 test_idle.py path/to/kalendrix
+Run as: python3 test_idle.py path/to/kalendrix [-k NAME]
 """
 
 import os
@@ -23,7 +23,6 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
-PROGRAM = None
 MENU_READY = "Reminders on File"
 PPOLL = 271  # x86-64
 
@@ -63,7 +62,8 @@ class IdleTest(unittest.TestCase):
         sent first."""
         log = os.path.join(self.dir, "strace.log")
         # The real clock: strace's time stamps are compared with this one's.
-        t = harness.Terminal(["strace", "-qq", "-ttt", "-o", log, PROGRAM], self.dir, today=None)
+        t = harness.Terminal(["strace", "-qq", "-ttt", "-o", log, harness.PROGRAM], self.dir,
+                             today=None)
         self.addCleanup(t.close)
         t.start()
         t.wait_for(MENU_READY)
@@ -88,7 +88,7 @@ class IdleTest(unittest.TestCase):
 
     @unittest.skipUnless(shutil.which("tmux") and shutil.which("faketime"), "needs tmux and faketime")
     def test_the_status_line_shows_the_new_date_after_midnight(self):
-        t = harness.Terminal([PROGRAM], self.dir, today="1997-03-01 23:59:58")
+        t = harness.Terminal([harness.PROGRAM], self.dir, today="1997-03-01 23:59:58")
         self.addCleanup(t.close)
         t.start()
         t.wait_for("Today is Saturday, March 1, 1997")
@@ -102,8 +102,11 @@ class IdleTest(unittest.TestCase):
     def test_a_terminal_that_hangs_up_while_hang_ups_are_held_back_ends_the_wait(self):
         master, slave = pty.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", KALENDRIX_SOUND="off")
-        pid = os.posix_spawn(PROGRAM, [PROGRAM], env, setsid=True, setsigmask=[signal.SIGHUP],
+        # posix_spawn starts it in this directory: the data file goes in the case's own.
+        env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", KALENDRIX_SOUND="off",
+                   KALENDRIX_FILE=os.path.join(self.dir, "reminder.dat"))
+        pid = os.posix_spawn(harness.PROGRAM, [harness.PROGRAM], env, setsid=True,
+                             setsigmask=[signal.SIGHUP],
                              file_actions=[(os.POSIX_SPAWN_OPEN, 0, os.ttyname(slave), os.O_RDWR, 0),
                                            (os.POSIX_SPAWN_DUP2, 0, 1), (os.POSIX_SPAWN_DUP2, 0, 2)])
         os.close(slave)
@@ -128,7 +131,4 @@ class IdleTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit("usage: test_idle.py path/to/kalendrix")
-    PROGRAM = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    harness.main()

@@ -4,7 +4,7 @@ program never asked for, and Ctrl-S. The program must stay answerable
 (a bounded number of refusal beeps, then ESC acts), and nothing of a
 sequence may end up typed into the form.
 
-Run as: python3 test_input_floods.py path/to/kalendrix
+Run as: python3 test_input_floods.py path/to/kalendrix [-k NAME]
 """
 
 import os
@@ -18,7 +18,6 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
-PROGRAM = None
 TODAY = "1997-03-01 10:00:00"
 MENU_READY = "Reminders on File"
 FORM_READY = "Press ƒ10 to EXIT and SAVE"
@@ -34,7 +33,7 @@ class InputFloodTest(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.dir, True)
 
     def terminal(self, **kw):
-        t = harness.Terminal([PROGRAM], self.dir, today=TODAY, **kw)
+        t = harness.Terminal([harness.PROGRAM], self.dir, today=TODAY, **kw)
         self.addCleanup(t.close)
         return t
 
@@ -91,7 +90,7 @@ class InputFloodTest(unittest.TestCase):
                 if os.path.exists(path):
                     os.unlink(path)
                 env = {"KALENDRIX_SOUND": "off", "TERM": term}
-                with harness.Terminal([PROGRAM], self.dir, today=TODAY, env=env) as t:
+                with harness.Terminal([harness.PROGRAM], self.dir, today=TODAY, env=env) as t:
                     t.start()
                     t.wait_for(MENU_READY)
                     t.send("1")
@@ -148,7 +147,4 @@ class InputFloodTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit("usage: test_input_floods.py path/to/kalendrix")
-    PROGRAM = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    harness.main()

@@ -3,7 +3,7 @@ tmux with today fixed at 1997-03-01 by faketime, on two monthly reminders
 entered for 11/15/1996, one with 14 lead days and one with 13. Start-up
 moves both to 03/15/1997, 14 days ahead, so only the first is due.
 
-Run as: python3 test_lists.py path/to/kalendrix
+Run as: python3 test_lists.py path/to/kalendrix [-k NAME]
 """
 
 import os
@@ -14,15 +14,11 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
+from harness import data_file  # noqa: E402
 
-PROGRAM = None
 MENU_READY = "Reminders on File"
 LIST_READY = "Hit RETRUN to Continue or ESCape to Quit"
 RECORDS = ["19961115Rent due, lead 14M014", "19961115Rent due, lead 13M013"]
-
-
-def data_file(records):
-    return ("%d\r\n" % len(records) + "".join('"%s"\r\n' % r for r in records)).encode()
 
 
 @unittest.skipUnless(shutil.which("tmux") and shutil.which("faketime"), "needs tmux and faketime")
@@ -37,7 +33,8 @@ class ListsTest(unittest.TestCase):
             f.write(data_file(records))
 
     def terminal(self, *args):
-        t = harness.Terminal([PROGRAM] + list(args), self.dir, env={"KALENDRIX_SOUND": "off"})
+        t = harness.Terminal([harness.PROGRAM] + list(args), self.dir,
+                             env={"KALENDRIX_SOUND": "off"})
         self.addCleanup(t.close)
         return t
 
@@ -135,7 +132,4 @@ class ListsTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit("usage: test_lists.py path/to/kalendrix")
-    PROGRAM = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    harness.main()

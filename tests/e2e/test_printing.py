@@ -3,7 +3,7 @@ through a private CUPS server, on a raw socket queue whose bytes the test
 receives, on a PDF queue that is the default destination, and through the
 failures that open the printer-not-ready dialogue.
 
-Run as: python3 test_printing.py path/to/kalendrix
+Run as: python3 test_printing.py path/to/kalendrix [-k NAME]
 """
 
 import datetime
@@ -18,9 +18,9 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cups_server import CupsServer, RawListener  # noqa: E402
+import harness  # noqa: E402
 from harness import Terminal  # noqa: E402
 
-BINARY = None
 TODAY = datetime.date(1997, 3, 1)
 FAKE_NOW = "1997-03-01 10:00:00"
 LONG_DATE = "Saturday, March 1, 1997"
@@ -46,7 +46,7 @@ def record(i):
 
 
 def data_file(count):
-    return (f"{count}\r\n" + "".join(f'"{record(i)}"\r\n' for i in range(1, count + 1))).encode()
+    return harness.data_file([record(i) for i in range(1, count + 1)])
 
 
 def occurs(days):
@@ -82,7 +82,7 @@ class Program:
         with open(os.path.join(self.dir, "reminder.dat"), "wb") as f:
             f.write(data_file(RECORDS))
         env = dict(CUPS_SERVER=cups.socket, HOME=cups.dir, KALENDRIX_SOUND="off", **env)
-        self.term = Terminal([BINARY], self.dir, today=FAKE_NOW, env=env).start()
+        self.term = Terminal([harness.PROGRAM], self.dir, today=FAKE_NOW, env=env).start()
 
     def open_page_3(self):
         self.term.wait_for("Reminders on File")
@@ -250,5 +250,4 @@ class FailedPrints(PrintingTest):
 
 
 if __name__ == "__main__":
-    BINARY = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    harness.main()

@@ -3,7 +3,7 @@ empty directory, add three reminders of different types and dates, view them
 in date order, edit one's date, delete one, quit, start again and find the
 same two. reminder.dat is checked byte for byte at the end.
 
-Run as: python3 test_reminder_journey.py path/to/kalendrix
+Run as: python3 test_reminder_journey.py path/to/kalendrix [-k NAME]
 """
 
 import os
@@ -15,7 +15,6 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
-PROGRAM = None
 TODAY = "1997-03-01 10:00:00"
 
 
@@ -34,7 +33,7 @@ class ReminderJourneyTest(unittest.TestCase):
             return f.read()
 
     def start(self):
-        t = harness.Terminal([PROGRAM], self.dir, today=TODAY,
+        t = harness.Terminal([harness.PROGRAM], self.dir, today=TODAY,
                              env={"KALENDRIX_SOUND": "off"}).start()
         self.addCleanup(t.close)
         self.on_menu(t, None)
@@ -139,7 +138,4 @@ class ReminderJourneyTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit("usage: test_reminder_journey.py path/to/kalendrix")
-    PROGRAM = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    harness.main()

@@ -7,7 +7,7 @@ byte for byte, with no temporary file behind.
 
 Works as root, where a read-only directory would not stop the write.
 
-Run as: python3 test_save_failure.py path/to/kalendrix
+Run as: python3 test_save_failure.py path/to/kalendrix [-k NAME]
 """
 
 import os
@@ -18,16 +18,12 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
+from harness import data_file  # noqa: E402
 
-PROGRAM = None
 TODAY = "1997-03-01 10:00:00"
 LIMIT_BLOCKS = 2  # sh's ulimit -f counts 512-byte blocks: files stop at 1024 bytes
 RESTORED = {"alternate_on": 0, "cursor_flag": 1, "keypad_cursor_flag": 0, "keypad_flag": 0,
             "insert_flag": 0, "wrap_flag": 1, "mouse_any_flag": 0}
-
-
-def data_file(records):
-    return ("%d\r\n" % len(records) + "".join('"%s"\r\n' % r for r in records)).encode()
 
 
 # Future one-time reminders, so the start-up update leaves the file alone;
@@ -57,7 +53,7 @@ class SaveFailureTest(unittest.TestCase):
                 path = os.path.join(directory, "reminder.dat")
                 with open(path, "wb") as f:
                     f.write(old)
-                t = harness.Terminal([PROGRAM], directory, today=TODAY,
+                t = harness.Terminal([harness.PROGRAM], directory, today=TODAY,
                                      env={"KALENDRIX_SOUND": "off"},
                                      preamble="ulimit -f %d" % LIMIT_BLOCKS)
                 self.addCleanup(t.close)
@@ -82,7 +78,4 @@ class SaveFailureTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit("usage: test_save_failure.py path/to/kalendrix")
-    PROGRAM = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    harness.main()

@@ -4,7 +4,7 @@ and the captured samples are read back tone by tone. Without a sound device,
 or when told to, it rings the terminal bell instead, and ALSA never writes
 to the terminal.
 
-Run as: python3 test_sound.py path/to/kalendrix
+Run as: python3 test_sound.py path/to/kalendrix [-k NAME]
 """
 
 import os
@@ -16,9 +16,9 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
+from harness import data_file  # noqa: E402
 import tone_analysis  # noqa: E402
 
-PROGRAM = None
 MENU_READY = "Reminders on File"
 HELP_READY = "For Additional Help"
 BYTES_PER_FRAME = 2
@@ -47,9 +47,6 @@ RUNS = [
     ]),
 ]
 
-
-def data_file(records):
-    return ("%d\r\n" % len(records) + "".join('"%s"\r\n' % r for r in records)).encode()
 
 def frames_of(pattern):
     return sum(round(ticks / 18.2 * 44100) for _, ticks in pattern)
@@ -123,7 +120,7 @@ class SoundTest(unittest.TestCase):
         work = tempfile.mkdtemp(dir=self.dir)
         with open(os.path.join(work, "reminder.dat"), "wb") as f:
             f.write(data_file(records))
-        t = harness.Terminal([PROGRAM], work, env=env)
+        t = harness.Terminal([harness.PROGRAM], work, env=env)
         self.addCleanup(t.close)
         t.start()
         t.wait_for(MENU_READY)
@@ -203,7 +200,4 @@ class SoundTest(unittest.TestCase):
                 self.assertEqual(size_of(capture), 0, "samples reached the sound device")
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit("usage: test_sound.py path/to/kalendrix")
-    PROGRAM = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    harness.main()

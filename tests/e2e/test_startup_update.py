@@ -1,22 +1,20 @@
 """Start-up's write-back end to end: the real binary, today fixed with
 faketime, leaves reminder.dat untouched (bytes, modification time, inode)
 when the start-up update changes nothing, and replaces it with the updated
-table before the menu appears when it does."""
+table before the menu appears when it does.
+
+Run as: python3 test_startup_update.py path/to/kalendrix [-k NAME]
+"""
 
 import os
-import subprocess
 import sys
-import tempfile
-import time
 
-BINARY = os.path.abspath(sys.argv[1])
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+from harness import data_file, read  # noqa: E402
+
 TODAY = "1997-03-01 10:00:00"
 OLD_TIME = 978310800  # 2001-01-01, far from the fake today and from now
-
-
-def data_file(records):
-    return ("%d\r\n" % len(records) + "".join('"%s"\r\n' % r for r in records)).encode()
-
 
 # (case, records in the file, records after start-up)
 CASES = [
@@ -29,76 +27,44 @@ CASES = [
 ]
 
 
-def tmux(socket, *args):
-    return subprocess.run(["tmux", "-L", socket, "-f", "/dev/null"] + list(args),
-                          env=dict(os.environ, LANG="C.UTF-8"), check=True,
-                          capture_output=True, text=True).stdout
+class StartupUpdateTest(harness.ProgramTest):
+    def start_and_quit(self, directory):
+        t = self.terminal(cwd=directory, today=TODAY, env={"KALENDRIX_SOUND": "off"}).start()
+        t.wait_for("K A L E N D R I X", timeout=5)
+        t.send("6")
+        t.wait_exit(timeout=5)  # fails when the program does not quit
 
-
-def wait_for(socket, text, seconds=5):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        screen = tmux(socket, "capture-pane", "-p", "-t", "s")
-        if text in screen:
-            return
-        time.sleep(0.02)
-    raise AssertionError("%r never appeared on:\n%s" % (text, screen))
-
-
-def start_and_quit(directory, socket):
-    command = "env LANG=C.UTF-8 KALENDRIX_SOUND=off faketime '%s' '%s'" % (TODAY, BINARY)
-    tmux(socket, "new-session", "-d", "-s", "s", "-x", "80", "-y", "25", "-c", directory, command)
-    try:
-        wait_for(socket, "K A L E N D R I X")
-        tmux(socket, "send-keys", "-t", "s", "6")
-        deadline = time.monotonic() + 5
-        while time.monotonic() < deadline:
-            if subprocess.run(["tmux", "-L", socket, "-f", "/dev/null", "has-session", "-t", "s"],
-                              capture_output=True).returncode != 0:
-                return
-            time.sleep(0.02)
-        raise AssertionError("the program did not quit")
-    finally:
-        subprocess.run(["tmux", "-L", socket, "-f", "/dev/null", "kill-server"], capture_output=True)
-
-
-def main():
-    failures = []
-    for number, (case, before, after) in enumerate(CASES):
-        directory = tempfile.mkdtemp(prefix="kalendrix-update-")
-        path = os.path.join(directory, "reminder.dat")
-        with open(path, "wb") as f:
-            f.write(data_file(before))
-        os.utime(path, (OLD_TIME, OLD_TIME))
-        was = os.stat(path)
-        start_and_quit(directory, "kalendrix-update-%d-%d" % (os.getpid(), number))
-        now = os.stat(path)
-        with open(path, "rb") as f:
-            found = f.read()
-        if found != data_file(after):
-            failures.append("%s: file holds %r" % (case, found))
-        untouched = now.st_mtime_ns == was.st_mtime_ns and now.st_ino == was.st_ino
-        if before == after and not untouched:
-            failures.append("%s: the file was rewritten" % case)
-        if before != after and now.st_mtime_ns == was.st_mtime_ns:
-            failures.append("%s: the file was not rewritten" % case)
-        # The lock file stays for the next run; the lock itself ends with the process.
-        # A rewrite keeps the version it replaced, unchanged, as reminder.dat.prev,
-        # and writes the history and the reminders' identities beside it.
-        kept = {"reminder.dat", "reminder.dat.lock"}
-        if before != after:
-            with open(path + ".prev", "rb") as f:
-                if f.read() != data_file(before):
-                    failures.append("%s: reminder.dat.prev is not the version before" % case)
-            kept.update({"reminder.dat.prev", "reminder.dat.uids", "reminder.dat.history"})
-        leftovers = sorted(set(os.listdir(directory)) - kept)
-        if leftovers:
-            failures.append("%s: left %s behind" % (case, leftovers))
-        print("%s: %s" % (case, "untouched" if untouched else "rewritten"))
-    for f in failures:
-        print("FAIL:", f)
-    sys.exit(1 if failures else 0)
+    def test_the_file_is_rewritten_only_when_the_update_changes_it(self):
+        for number, (case, before, after) in enumerate(CASES):
+            with self.subTest(case):
+                directory = self.path(str(number))
+                os.mkdir(directory)
+                path = os.path.join(directory, "reminder.dat")
+                harness.write(path, data_file(before))
+                os.utime(path, (OLD_TIME, OLD_TIME))
+                was = os.stat(path)
+                self.start_and_quit(directory)
+                now = os.stat(path)
+                self.assertEqual(read(path), data_file(after), "the file's records")
+                untouched = now.st_mtime_ns == was.st_mtime_ns and now.st_ino == was.st_ino
+                if before == after:
+                    self.assertTrue(untouched, "the file was rewritten")
+                else:
+                    self.assertNotEqual(now.st_mtime_ns, was.st_mtime_ns,
+                                        "the file was not rewritten")
+                # The lock file stays for the next run; the lock itself ends with the
+                # process. A rewrite keeps the version it replaced, unchanged, as
+                # reminder.dat.prev, and writes the history and the reminders'
+                # identities beside it.
+                kept = {"reminder.dat", "reminder.dat.lock"}
+                if before != after:
+                    self.assertEqual(read(path + ".prev"), data_file(before),
+                                     "reminder.dat.prev is the version before")
+                    kept.update({"reminder.dat.prev", "reminder.dat.uids",
+                                 "reminder.dat.history"})
+                self.assertEqual(sorted(set(os.listdir(directory)) - kept), [],
+                                 "nothing else left behind")
 
 
 if __name__ == "__main__":
-    main()
+    harness.main()

@@ -2,7 +2,7 @@
 key table, the bell, size changes, signals and suspension, and the terminal
 put back on every way out.
 
-Run as: python3 test_terminal.py path/to/kalendrix
+Run as: python3 test_terminal.py path/to/kalendrix [-k NAME]
 """
 
 import os
@@ -16,7 +16,6 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
-PROGRAM = None
 MENU_READY = "Reminders on File"
 FORM_READY = "Press ƒ10 to EXIT and SAVE"
 RESTORED = {"alternate_on": 0, "cursor_flag": 1, "keypad_cursor_flag": 0, "keypad_flag": 0,
@@ -30,7 +29,7 @@ class TerminalTest(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.dir, True)
 
     def terminal(self, *args, **kw):
-        t = harness.Terminal([PROGRAM] + list(args), self.dir, **kw)
+        t = harness.Terminal([harness.PROGRAM] + list(args), self.dir, **kw)
         self.addCleanup(t.close)
         return t
 
@@ -117,7 +116,7 @@ class TerminalTest(unittest.TestCase):
 
     def test_the_size_message_says_how_to_leave_and_esc_or_q_leaves(self):
         for key in ("Escape", "q"):
-            with self.subTest(key=key), harness.Terminal([PROGRAM], self.dir) as t:
+            with self.subTest(key=key), harness.Terminal([harness.PROGRAM], self.dir) as t:
                 t.start()
                 t.wait_for(MENU_READY)
                 t.send("1")
@@ -164,7 +163,7 @@ class TerminalTest(unittest.TestCase):
         # The status line: yellow on brown, 256-colour indexes 227 on 130.
         for term, fg, bg, bold in [("tmux-256color", 227, 130, False), ("tmux", 3, 3, True)]:
             with self.subTest(term=term), \
-                    harness.Terminal([PROGRAM], self.dir, env={"TERM": term}) as t:
+                    harness.Terminal([harness.PROGRAM], self.dir, env={"TERM": term}) as t:
                 t.start()
                 t.wait_for(MENU_READY)
                 s = t.wait_stable()
@@ -231,7 +230,4 @@ class TerminalTest(unittest.TestCase):
                 t.close()
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit("usage: test_terminal.py path/to/kalendrix")
-    PROGRAM = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    harness.main()

@@ -3,19 +3,19 @@ binary: a second interactive run is turned away naming the first one's
 process and touches nothing; check mode meanwhile reads the file, writes
 nothing and, without a terminal, prints the check list as text; a
 lock left by a killed run never blocks; the interactive run without a
-terminal says so and ends with status 2."""
+terminal says so and ends with status 2.
+
+Run as: python3 test_two_runs.py path/to/kalendrix [-k NAME]
+"""
 
 import os
-import shutil
 import signal
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Terminal  # noqa: E402
+import harness  # noqa: E402
+from harness import Terminal, check, data_file, read  # noqa: E402
 
-BINARY = os.path.abspath(sys.argv[1])
 TODAY = "1997-03-01 10:00:00"
 MENU = "K A L E N D R I X"
 
@@ -35,23 +35,8 @@ EXPECTED_CHECK_LIST = (
     RULE + "\n").encode()
 
 
-def data_file(records):
-    return ("%d\r\n" % len(records) + "".join('"%s"\r\n' % r for r in records)).encode()
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
 def run_without_terminal(directory, *args):
-    return subprocess.run(["faketime", TODAY, BINARY] + list(args), cwd=directory,
-                          stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
-
-
-def check(condition, what):
-    if not condition:
-        raise AssertionError(what)
+    return harness.run(args, directory, today=TODAY, timeout=20)
 
 
 def second_runs_while_first_holds(directory, first_pid):
@@ -61,7 +46,7 @@ def second_runs_while_first_holds(directory, first_pid):
     with open(data + ".lock") as f:
         check(f.read().strip() == str(first_pid), "the lock file names the holder")
 
-    with Terminal([BINARY], directory, today=TODAY) as second:
+    with Terminal([harness.PROGRAM], directory, today=TODAY) as second:
         second.start()
         status = second.wait_exit()
         screen = "".join(line.rstrip() for line in second.wait_stable().lines())
@@ -76,7 +61,7 @@ def second_runs_while_first_holds(directory, first_pid):
     check(b"Pay rent" in result.stdout, "check mode lists the file's records")
     check(read(data) == data_file(RECORDS), "check mode wrote nothing beside the holder")
 
-    with Terminal([BINARY, "c"], directory, today=TODAY) as look:
+    with Terminal([harness.PROGRAM, "c"], directory, today=TODAY) as look:
         look.start()
         look.wait_for("Hit RETRUN to Continue")
         look.send("Enter")
@@ -84,13 +69,9 @@ def second_runs_while_first_holds(directory, first_pid):
     check(read(data) == data_file(RECORDS), "check mode in a terminal wrote nothing either")
 
 
-def main():
-    directory = tempfile.mkdtemp(prefix="kalendrix-two-runs-")
-    try:
-        run_all(directory)
-    finally:
-        shutil.rmtree(directory, ignore_errors=True)
-    print("two runs and runs without a terminal: all checks passed")
+class TwoRunsTest(harness.ProgramTest):
+    def test_two_runs_a_killed_one_and_runs_without_a_terminal(self):
+        run_all(self.dir)
 
 
 def run_all(directory):
@@ -98,7 +79,7 @@ def run_all(directory):
     with open(data, "wb") as f:
         f.write(data_file(RECORDS))
 
-    with Terminal([BINARY], directory, today=TODAY) as first:
+    with Terminal([harness.PROGRAM], directory, today=TODAY) as first:
         first.start()
         first.wait_for(MENU)
         pid = first.pid()
@@ -107,7 +88,7 @@ def run_all(directory):
         # faketime outlives its killed child, tidies up, and reports status 1.
         check(first.wait_exit() != 0, "the first run was killed")
 
-    with Terminal([BINARY], directory, today=TODAY) as third:
+    with Terminal([harness.PROGRAM], directory, today=TODAY) as third:
         third.start()
         third.wait_for(MENU)  # the killed run's lock did not block
         third.send("q")
@@ -130,4 +111,4 @@ def run_all(directory):
 
 
 if __name__ == "__main__":
-    main()
+    harness.main()

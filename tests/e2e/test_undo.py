@@ -14,20 +14,17 @@ leaves reminder.dat.prev a second name of reminder.dat: the next save
 leaves no temporary file behind. A .prev an older kalendrix left is put
 back exactly.
 
-Run as: python3 test_undo.py path/to/kalendrix
+Run as: python3 test_undo.py path/to/kalendrix [-k NAME]
 """
 
 import os
-import shutil
 import stat
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Terminal  # noqa: E402
+import harness  # noqa: E402
+from harness import check, read  # noqa: E402
 
-BINARY = os.path.abspath(sys.argv[1])
 DAY_ONE = "1997-03-01 10:00:00"
 NEXT_WEEK = "1997-03-08 10:00:00"
 MENU = "Reminders on File"
@@ -36,25 +33,14 @@ START = b'2\r\n"19970303TrashW000"\r\n"19970315DentistO005"\r\n'
 UNDONE = b'3\r\n"19970303TrashW000"\r\n"19970315DentistO005"\r\n"19970601WrongO030"\r\n'
 
 
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
-def check(condition, what):
-    if not condition:
-        raise AssertionError(what)
-
-
 def run(directory, today, *args):
-    return subprocess.run(["faketime", today, BINARY] + list(args), cwd=directory,
-                          stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
+    return harness.run(args, directory, today=today, timeout=20)
 
 
 def in_menu(directory, today, commands, *args):
     """The menu: each command is (key, keys typed, the record count after)."""
-    with Terminal([BINARY] + list(args), directory, today=today,
-                  env={"KALENDRIX_SOUND": "off"}) as t:
+    with harness.Terminal([harness.PROGRAM] + list(args), directory, today=today,
+                          env={"KALENDRIX_SOUND": "off"}) as t:
         t.start()
         t.wait_for(MENU)
         for key, typed, count in commands:
@@ -113,13 +99,13 @@ def steps_back_past_a_new_day(directory):
     check(stat.S_IMODE(os.stat(data + ".history").st_mode) == 0o640, "the history's mode")
     leftovers = [n for n in os.listdir(directory) if n.startswith(".reminder.dat.")]
     check(not leftovers, "no temporary files: %s" % leftovers)
-    print("steps back past a new day: ok")
 
 
 def refused_while_a_menu_holds(directory):
     data = os.path.join(directory, "reminder.dat")
     before = read(data)
-    with Terminal([BINARY], directory, today=NEXT_WEEK, env={"KALENDRIX_SOUND": "off"}) as t:
+    with harness.Terminal([harness.PROGRAM], directory, today=NEXT_WEEK,
+                          env={"KALENDRIX_SOUND": "off"}) as t:
         t.start()
         t.wait_for(MENU)
         for option in ("--undo", "--redo"):
@@ -131,28 +117,22 @@ def refused_while_a_menu_holds(directory):
         check(read(data) == before, "and changes nothing")
         t.send("q")
         t.wait_exit()
-    print("refused while a menu holds: ok")
 
 
-def nothing_to_put_back():
-    directory = tempfile.mkdtemp(prefix="kalendrix-undo-")
-    try:
-        os.mkdir(os.path.join(directory, "sub"))
-        with open(os.path.join(directory, "sub", "r.dat"), "wb") as f:
-            f.write(START)
-        result = run(directory, DAY_ONE, "--undo", "--file", "sub/r.dat")
-        check(result.returncode == 3, "nothing to undo: status %d" % result.returncode)
-        check(b"sub/r.dat has no earlier version to put back" in result.stderr,
-              "it says so: %r" % result.stderr)
-        check(read(os.path.join(directory, "sub", "r.dat")) == START, "the file is as it was")
-        check(sorted(os.listdir(os.path.join(directory, "sub"))) == ["r.dat"], "nothing made")
-        add_wrong(directory, "--file", "sub/r.dat")
-        result = run(directory, DAY_ONE, "-f", "sub/r.dat", "--undo")
-        check(result.returncode == 0, "--file chooses the file: %r" % result.stderr)
-        check(read(os.path.join(directory, "sub", "r.dat")) == START, "that file is undone")
-    finally:
-        shutil.rmtree(directory, ignore_errors=True)
-    print("nothing to put back: ok")
+def nothing_to_put_back(directory):
+    os.mkdir(os.path.join(directory, "sub"))
+    with open(os.path.join(directory, "sub", "r.dat"), "wb") as f:
+        f.write(START)
+    result = run(directory, DAY_ONE, "--undo", "--file", "sub/r.dat")
+    check(result.returncode == 3, "nothing to undo: status %d" % result.returncode)
+    check(b"sub/r.dat has no earlier version to put back" in result.stderr,
+          "it says so: %r" % result.stderr)
+    check(read(os.path.join(directory, "sub", "r.dat")) == START, "the file is as it was")
+    check(sorted(os.listdir(os.path.join(directory, "sub"))) == ["r.dat"], "nothing made")
+    add_wrong(directory, "--file", "sub/r.dat")
+    result = run(directory, DAY_ONE, "-f", "sub/r.dat", "--undo")
+    check(result.returncode == 0, "--file chooses the file: %r" % result.stderr)
+    check(read(os.path.join(directory, "sub", "r.dat")) == START, "that file is undone")
 
 
 def an_older_kalendrixs_prev(directory):
@@ -167,7 +147,6 @@ def an_older_kalendrixs_prev(directory):
     check(read(data) == older, "put back byte for byte: %r" % read(data))
     check(read(data + ".prev") == START, "the version it replaced is the .prev")
     check(run(directory, DAY_ONE, "--redo").returncode == 0 and read(data) == START, "--redo")
-    print("an older kalendrix's .prev: ok")
 
 
 def a_prev_that_is_the_file_itself(directory):
@@ -185,22 +164,22 @@ def a_prev_that_is_the_file_itself(directory):
     check(read(data + ".prev") == START, "the .prev is the version replaced")
     check(read(data) == b'2\r\n"19970310TrashW000"\r\n"19970315DentistO005"\r\n', "the update")
     check(os.stat(data).st_ino != os.stat(data + ".prev").st_ino, "two files again")
-    print("a .prev that is the file itself: ok")
 
 
-def main():
-    for case in (steps_back_past_a_new_day, an_older_kalendrixs_prev,
-                 a_prev_that_is_the_file_itself):
-        directory = tempfile.mkdtemp(prefix="kalendrix-undo-")
-        try:
-            case(directory)
-            if case is steps_back_past_a_new_day:
-                refused_while_a_menu_holds(directory)
-        finally:
-            shutil.rmtree(directory, ignore_errors=True)
-    nothing_to_put_back()
-    print("--undo: all checks passed")
+class UndoTest(harness.ProgramTest):
+    def test_steps_back_past_a_new_day_then_refused_beside_a_menu(self):
+        steps_back_past_a_new_day(self.dir)
+        refused_while_a_menu_holds(self.dir)
+
+    def test_an_older_kalendrixs_prev(self):
+        an_older_kalendrixs_prev(self.dir)
+
+    def test_a_prev_that_is_the_file_itself(self):
+        a_prev_that_is_the_file_itself(self.dir)
+
+    def test_nothing_to_put_back(self):
+        nothing_to_put_back(self.dir)
 
 
 if __name__ == "__main__":
-    main()
+    harness.main()

@@ -1,11 +1,11 @@
-#include "interop/calendar_commands.h"
+#include "icalendar/calendar_commands.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "interop/ics_export.h"
+#include "icalendar/ics_export.h"
 #include "test_support.h"
 
 namespace {
@@ -41,7 +41,7 @@ class CalendarCommands : public ProgramTest {
     return importFrom("in.ics");
   }
   static std::string calendarOf(const Records& records) {
-    return interop::exportCalendar({records.begin(), records.end()}, "20250301");
+    return icalendar::exportCalendar({records.begin(), records.end()}, "20250301");
   }
   // The calendar with an event that has passed added.
   static std::string withPassedEvent(std::string text) {

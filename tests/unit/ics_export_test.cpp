@@ -1,4 +1,4 @@
-#include "interop/ics_export.h"
+#include "icalendar/ics_export.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-using interop::exportCalendar;
+using icalendar::exportCalendar;
 
 class IcsExport : public ProgramTest {};
 
@@ -78,7 +78,7 @@ TEST_F(IcsExport, EveryTypeGetsTheRuleOfItsOwnDates) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.record);
-    EXPECT_EQ(interop::recurrenceRule(c.record), c.rule);
+    EXPECT_EQ(icalendar::recurrenceRule(c.record), c.rule);
     const std::string text = exportCalendar({c.record}, "19970301");
     EXPECT_NE(text.find("DTSTART;VALUE=DATE:" + c.start + "\r\n"), std::string::npos);
     EXPECT_EQ(text.find("RRULE:") != std::string::npos, !c.rule.empty());

@@ -1,4 +1,4 @@
-#include "interop/ics_import.h"
+#include "icalendar/ics_import.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "interop/event_text.h"
-#include "interop/ics_export.h"
+#include "icalendar/event_text.h"
+#include "icalendar/ics_export.h"
 #include "test_support.h"
 #include "zone_test.h"
 
 namespace {
 
-using interop::importCalendar;
+using icalendar::importCalendar;
 
 // A calendar around the given VEVENT bodies, each line ended by CRLF.
 std::string calendarOf(const std::vector<std::string>& events) {
@@ -80,8 +80,8 @@ TEST_F(IcsImport, AnExportComesBackRecordForRecord) {
       upperGlyphs(0xC0),
       upperGlyphs(0xE0),
   };
-  const interop::ImportResult r =
-      importCalendar(interop::exportCalendar(records, "20250301"), "20250301");
+  const icalendar::ImportResult r =
+      importCalendar(icalendar::exportCalendar(records, "20250301"), "20250301");
   ASSERT_TRUE(r.isCalendar) << r.problem;
   EXPECT_EQ(r.records, records);
   EXPECT_TRUE(r.skipped.empty()) << r.skipped.front();
@@ -289,7 +289,7 @@ TEST_F(IcsImport, TheSummaryBecomesTheEventInCodePage437) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.summary);
-    EXPECT_EQ(interop::eventFromSummary(c.summary), c.event);
+    EXPECT_EQ(icalendar::eventFromSummary(c.summary), c.event);
   }
   // Through libical: escapes undone, folded lines joined, a huge text cut.
   const auto r = importCalendar(
@@ -418,7 +418,7 @@ TEST_F(IcsImport, SaysWhatAnImportedEventDidNotKeep) {
 // Whether a reminder is there already is decided by its decoded text: the
 // code page 437 text of a record and the stand-ins an import used to store.
 TEST_F(IcsImport, RecordsCompareByTheirDecodedText) {
-  using interop::comparableRecord;
+  using icalendar::comparableRecord;
   EXPECT_EQ(comparableRecord("20250310Caf\x82 \x81"
                              "ber Stra\xE1"
                              "eO001"),
@@ -516,14 +516,14 @@ std::string listOf(const std::string& value, std::size_t n) {
 struct LimitCase {
   std::string name;
   std::function<std::string()> text;
-  std::function<void(interop::ImportLimits&)> limit;  // smaller limits, for small inputs
-  std::string problem;                                // empty: within the limits
+  std::function<void(icalendar::ImportLimits&)> limit;  // smaller limits, for small inputs
+  std::string problem;                                  // empty: within the limits
 };
 
 // Each limit refuses the calendar whole, before libical is given it; the
 // same calendar one step inside the limit is read as usual.
 TEST_F(IcsImport, ACalendarPastALimitIsRefusedBeforeLibicalReadsIt) {
-  const auto none = [](interop::ImportLimits&) {};
+  const auto none = [](icalendar::ImportLimits&) {};
   const std::string event = "DTSTART;VALUE=DATE:20250310\r\nSUMMARY:";
   const LimitCase cases[] = {
       // A time zone that libical would expand minute by minute from 1601.
@@ -546,20 +546,20 @@ TEST_F(IcsImport, ACalendarPastALimitIsRefusedBeforeLibicalReadsIt) {
        "has a rule that does not fall every year"},
       {"zone of too many changes",
        [] { return inZone(zoneOf("16010101T020000", "FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU")); },
-       [](interop::ImportLimits& l) { l.mostZoneChanges = 800; },
+       [](icalendar::ImportLimits& l) { l.mostZoneChanges = 800; },
        "its time zones change their offset more than 800 times up to 2037"},
       {"1,000 zone rules", [] { return inZone(zoneOfParts(1'000)); }, none, ""},
       {"1,001 zone rules", [] { return inZone(zoneOfParts(1'001)); }, none,
        "its time zones have more than 1,000 rules"},
       // A zone's extra dates change its offset too, counted before libical expands them.
       {"zone of too many extra dates", [] { return inZone(rdateZone(5)); },
-       [](interop::ImportLimits& l) { l.mostZoneChanges = 5; },
+       [](icalendar::ImportLimits& l) { l.mostZoneChanges = 5; },
        "its time zones change their offset more than 5 times up to 2037"},
       {"zone of extra dates at the limit", [] { return inZone(rdateZone(5)); },
-       [](interop::ImportLimits& l) { l.mostZoneChanges = 6; }, ""},
+       [](icalendar::ImportLimits& l) { l.mostZoneChanges = 6; }, ""},
       {"too many zone rules",
        [] { return inZone(zoneOf("16010101T020000", "FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU")); },
-       [](interop::ImportLimits& l) { l.mostZoneRules = 1; },
+       [](icalendar::ImportLimits& l) { l.mostZoneRules = 1; },
        "its time zones have more than 1 rules"},
       // One long line, refused before it is read; a long one within the
       // limit takes no longer than its length.
@@ -567,10 +567,10 @@ TEST_F(IcsImport, ACalendarPastALimitIsRefusedBeforeLibicalReadsIt) {
        [&] { return calendarOf({event + std::string((8 << 20) - 7, 'x') + "\r\n"}); }, none,
        "line 8 is longer than 8,388,608 octets"},
       {"line at the limit", [&] { return calendarOf({event + std::string(92, 'x') + "\r\n"}); },
-       [](interop::ImportLimits& l) { l.longestLine = 100; }, ""},
+       [](icalendar::ImportLimits& l) { l.longestLine = 100; }, ""},
       {"folded line past the limit",
        [&] { return calendarOf({event + repeatedText("x\r\n ", 100) + "\r\n"}); },
-       [](interop::ImportLimits& l) { l.longestLine = 100; }, "line 8 is longer than 100 octets"},
+       [](icalendar::ImportLimits& l) { l.longestLine = 100; }, "line 8 is longer than 100 octets"},
       // Nesting that libical would free by recursion until the stack ends.
       {"300,000 nested",
        [] {
@@ -603,10 +603,10 @@ TEST_F(IcsImport, ACalendarPastALimitIsRefusedBeforeLibicalReadsIt) {
        },
        none, ""},
       {"many events", [] { return yearlyEvents(101, "FREQ=YEARLY"); },
-       [](interop::ImportLimits& l) { l.mostComponents = 100; }, "more than 100 components"},
+       [](icalendar::ImportLimits& l) { l.mostComponents = 100; }, "more than 100 components"},
       {"one event of many lines",
        [&] { return calendarOf({event + "e\r\n" + repeatedText("X-A:1\r\n", 20)}); },
-       [](interop::ImportLimits& l) { l.mostLinesPerItem = 20; },
+       [](icalendar::ImportLimits& l) { l.mostLinesPerItem = 20; },
        "the component on line 4 has more than 20 lines"},
       // What libical makes an object of: each parameter, and each value of
       // a property it splits at its commas.
@@ -627,29 +627,29 @@ TEST_F(IcsImport, ACalendarPastALimitIsRefusedBeforeLibicalReadsIt) {
       // The parameter of DTSTART and ten dates.
       {"one event of too many values",
        [&] { return calendarOf({event + "e\r\n" + repeatedText("RESOURCES:a,b\r\n", 5)}); },
-       [](interop::ImportLimits& l) { l.mostValuesPerItem = 10; },
+       [](icalendar::ImportLimits& l) { l.mostValuesPerItem = 10; },
        "the component on line 4 has more than 10 values and parameters"},
       {"one event of values at the limit",
        [&] { return calendarOf({event + "e\r\n" + repeatedText("RESOURCES:a,b\r\n", 5)}); },
-       [](interop::ImportLimits& l) { l.mostValuesPerItem = 11; }, ""},
+       [](icalendar::ImportLimits& l) { l.mostValuesPerItem = 11; }, ""},
       {"events of too many values", [] { return yearlyEvents(10, "FREQ=YEARLY"); },
-       [](interop::ImportLimits& l) { l.mostValues = 9; },
+       [](icalendar::ImportLimits& l) { l.mostValues = 9; },
        "it holds more than 9 values and parameters"},
       {"events of values at the limit", [] { return yearlyEvents(10, "FREQ=YEARLY"); },
-       [](interop::ImportLimits& l) { l.mostValues = 10; }, ""},
+       [](icalendar::ImportLimits& l) { l.mostValues = 10; }, ""},
       // Rules that never fall cost a step each, not a search.
       {"500 rules that never fall",
        [] { return yearlyEvents(500, "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30"); },
-       [](interop::ImportLimits& l) { l.mostRuleWork = 1000; }, ""},
+       [](icalendar::ImportLimits& l) { l.mostRuleWork = 1000; }, ""},
       {"rules past the work", [] { return yearlyEvents(100, "FREQ=MONTHLY;BYMONTHDAY=-1"); },
-       [](interop::ImportLimits& l) { l.mostRuleWork = 1000; },
+       [](icalendar::ImportLimits& l) { l.mostRuleWork = 1000; },
        "checking its repeating events would take more than 1,000 steps"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    interop::ImportLimits limits;
+    icalendar::ImportLimits limits;
     c.limit(limits);
-    interop::ImportBudget budget(limits);
+    icalendar::ImportBudget budget(limits);
     const auto r = importCalendar(c.text(), "20250301", budget);
     if (c.problem.empty()) {
       EXPECT_TRUE(r.isCalendar) << r.problem;
@@ -664,9 +664,9 @@ TEST_F(IcsImport, ACalendarPastALimitIsRefusedBeforeLibicalReadsIt) {
 
 // What a directory of calendars, read one file at a time, has spent adds up.
 TEST_F(IcsImport, OneBudgetHoldsOverSeveralCalendars) {
-  interop::ImportLimits limits;
+  icalendar::ImportLimits limits;
   limits.mostComponents = 5;
-  interop::ImportBudget budget(limits);
+  icalendar::ImportBudget budget(limits);
   const std::string one = calendarOf({"DTSTART;VALUE=DATE:20250310\r\nSUMMARY:e\r\n"});
   EXPECT_TRUE(importCalendar(one, "20250301", budget).isCalendar);
   EXPECT_TRUE(importCalendar(one, "20250301", budget).isCalendar);

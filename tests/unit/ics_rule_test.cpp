@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "dates/recurrence.h"
-#include "interop/ical_time.h"
-#include "interop/ics_import.h"
+#include "icalendar/ical_time.h"
+#include "icalendar/ics_import.h"
 #include "platform/platform.h"
 #include "test_support.h"
 #include "text/number_format.h"
@@ -62,10 +62,10 @@ std::vector<DateValue> libicalDates(const Libical& l, const std::string& rule, i
   icalrecur_iterator* it =
       l.icalrecur_iterator_new(l.icalrecurrencetype_from_string(rule.c_str()), start);
   std::vector<DateValue> out;
-  const DateValue first = interop::localDateOf(start);
+  const DateValue first = icalendar::localDateOf(start);
   for (icaltimetype t = l.icalrecur_iterator_next(it);
        !l.icaltime_is_null_time(t) && out.size() < 500; t = l.icalrecur_iterator_next(it)) {
-    out.push_back(interop::localDateOf(t));
+    out.push_back(icalendar::localDateOf(t));
     if (out.back() > first + window) break;
   }
   l.icalrecur_iterator_free(it);
@@ -193,11 +193,11 @@ TEST_F(IcsRules, EveryTypeTakenHasLibicalsDatesAndNoneIsMissed) {
     setZone(f.localZone);
     for (const auto& date : starts) {
       const icaltimetype start = startTime(l, f, date);
-      const DateValue local = interop::localDateOf(start);
+      const DateValue local = icalendar::localDateOf(start);
       const DateValue own = dates::dateValueOf(start.year, start.month, start.day);
       for (const auto& rule : rulesFor(start.month, start.day, own)) {
         SCOPED_TRACE(std::string(f.localZone) + " " + startText(f, date) + " " + rule);
-        const auto r = interop::importCalendar(
+        const auto r = icalendar::importCalendar(
             "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:u\r\nDTSTART" + startText(f, date) +
                 "\r\nSUMMARY:e\r\nRRULE:" + rule + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
             "19990101");

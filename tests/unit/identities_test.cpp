@@ -8,8 +8,8 @@
 
 #include "cli/undo.h"
 #include "dates/record_identity.h"
-#include "interop/calendar_commands.h"
-#include "interop/ics_export.h"
+#include "icalendar/calendar_commands.h"
+#include "icalendar/ics_export.h"
 #include "screens/record_chooser.h"
 #include "screens/reminder_form.h"
 #include "store/sort.h"

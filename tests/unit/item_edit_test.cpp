@@ -1,4 +1,4 @@
-#include "interop/item_edit.h"
+#include "icalendar/item_edit.h"
 
 #include <gtest/gtest.h>
 
@@ -6,15 +6,15 @@
 #include <utility>
 #include <vector>
 
-#include "interop/event_text.h"
-#include "interop/ics_export.h"
-#include "interop/ics_import.h"
+#include "icalendar/event_text.h"
+#include "icalendar/ics_export.h"
+#include "icalendar/ics_import.h"
 #include "test_support.h"
 #include "zone_test.h"
 
 namespace {
 
-using interop::editedItem;
+using icalendar::editedItem;
 
 constexpr const char* today = "20250320";  // a Thursday
 
@@ -153,14 +153,14 @@ TEST_F(ItemEdit, ChangesOnlyWhatChangedAndTheItemGivesTheRecordBack) {
     const auto edited = editedItem(c.item, c.record, today);
     ASSERT_TRUE(edited.has_value());
     EXPECT_EQ(*edited, with(c.item, c.edits));
-    const auto again = interop::importCalendar(*edited, today);
+    const auto again = icalendar::importCalendar(*edited, today);
     ASSERT_EQ(again.records.size(), 1u) << (again.skipped.empty() ? "" : again.skipped[0]);
   }
 }
 
 // The program's own export: the alarm's text is the summary and goes with it.
 TEST_F(ItemEdit, AnAlarmThatShowsTheSummaryShowsTheNewOne) {
-  const std::string own = interop::exportCalendar({"20250401Dentist; callO002"}, today);
+  const std::string own = icalendar::exportCalendar({"20250401Dentist; callO002"}, today);
   const auto edited = editedItem(own, "20250401Dentist, callO002", today);
   ASSERT_TRUE(edited.has_value());
   EXPECT_EQ(*edited,

@@ -10,7 +10,7 @@
 #include <map>
 #include <set>
 
-#include "interop/ics_export.h"
+#include "icalendar/ics_export.h"
 #include "sync/sync_state.h"
 #include "sync_fixture.h"
 
@@ -29,8 +29,9 @@ TEST_F(SyncCommand, AFirstSyncWritesEachReminderAsAFileNamedAfterItsUid) {
   ASSERT_EQ(r.table.count(), 2);
   for (const auto& reminder : r.table) {
     EXPECT_FALSE(reminder.uid.empty());
-    EXPECT_EQ(item(reminder.uid + ".ics"),
-              interop::exportCalendar(std::span<const store::Reminder>(&reminder, 1), "20260302"));
+    EXPECT_EQ(
+        item(reminder.uid + ".ics"),
+        icalendar::exportCalendar(std::span<const store::Reminder>(&reminder, 1), "20260302"));
   }
   EXPECT_EQ(vdirFiles().size(), 2u);
   const std::string state = syncing::syncStatePath("/home/user/reminder.dat", "/home/user/cal");

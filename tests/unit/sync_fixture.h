@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dates/recurrence.h"
-#include "interop/ics_import.h"
+#include "icalendar/ics_import.h"
 #include "test_support.h"
 
 namespace sync_fixture {
@@ -86,7 +86,7 @@ class SyncCommand : public ProgramTest {
     Pairs out;
     for (const auto& [path, text] : mem::state().files) {
       if (!path.starts_with(vdir + "/")) continue;
-      const auto result = interop::importCalendar(text, "19000101");  // passed ones too
+      const auto result = icalendar::importCalendar(text, "19000101");  // passed ones too
       for (std::size_t i = 0; i < result.records.size(); ++i)
         out.insert({result.records[i], result.uids[i]});
     }

@@ -20,7 +20,7 @@ class SyncPromise : public SyncCommand {
   static int filesWithUid(const std::string& uid) {
     int n = 0;
     for (const auto& [name, text] : vdirFiles())
-      for (const auto& u : interop::importCalendar(text, "19000101").uids) n += u == uid;
+      for (const auto& u : icalendar::importCalendar(text, "19000101").uids) n += u == uid;
     return n;
   }
   static void loseState() {

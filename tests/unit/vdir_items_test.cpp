@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "interop/ics_import.h"
+#include "icalendar/ics_import.h"
 #include "platform/memory/memory_platform.h"
 #include "sync/sync_plan.h"
 #include "sync/sync_state.h"
@@ -53,7 +53,7 @@ TEST(VdirItems, TheUidsOfAFileAreReadAsLibicalReadsThem) {
   for (const std::string& line : lines) {
     SCOPED_TRACE(line);
     const std::string text = item(line);
-    const auto imported = interop::importCalendar(text, "20260101");
+    const auto imported = icalendar::importCalendar(text, "20260101");
     ASSERT_EQ(imported.uids.size(), 1u);
     EXPECT_EQ(syncing::uidsOfText(text), std::vector<std::string>{imported.uids.front()});
   }

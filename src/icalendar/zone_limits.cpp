@@ -1,13 +1,13 @@
-#include "interop/zone_limits.h"
+#include "icalendar/zone_limits.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
-#include "interop/ical_library.h"
-#include "interop/rule_type.h"
+#include "icalendar/ical_library.h"
+#include "icalendar/rule_type.h"
 
-namespace interop {
+namespace icalendar {
 
 namespace {
 
@@ -93,4 +93,4 @@ void checkZones(icalcomponent* calendar, ImportBudget& budget) {
     checkZone(zone, budget);
 }
 
-}  // namespace interop
+}  // namespace icalendar

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace interop {
+namespace icalendar {
 
 // UTF-8 to printable code page 437 without the double quote: a character
 // code page 437 has above ASCII is its byte (é 130, ß 225, £ 156, ½ 171),
@@ -28,4 +28,4 @@ std::string comparableEvent(std::string_view event);
 // store.
 std::string comparableRecord(std::string_view record);
 
-}  // namespace interop
+}  // namespace icalendar

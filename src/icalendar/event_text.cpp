@@ -1,4 +1,4 @@
-#include "interop/event_text.h"
+#include "icalendar/event_text.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include "store/record_table.h"
 #include "text/cp437.h"
 
-namespace interop {
+namespace icalendar {
 
 namespace {
 
@@ -118,4 +118,4 @@ std::string comparableRecord(std::string_view record) {
          std::string(record.substr(record.size() - 4));
 }
 
-}  // namespace interop
+}  // namespace icalendar

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "interop/import_limits.h"
+#include "icalendar/import_limits.h"
 
-namespace interop {
+namespace icalendar {
 
 // A component directly inside a VCALENDAR, from its BEGIN line to the end
 // of its END line.
@@ -37,4 +37,4 @@ CalendarText scanCalendarText(std::string_view text, ImportBudget& budget);
 // DURATION held within what libical reads without wrapping.
 std::string textForLibical(std::string_view text);
 
-}  // namespace interop
+}  // namespace icalendar

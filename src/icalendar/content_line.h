@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace interop {
+namespace icalendar {
 
 // The line with its line end, folded: a line longer than 75 octets goes on
 // in continuation lines of at most 75 that start with a blank; a UTF-8
@@ -56,4 +56,4 @@ std::optional<std::string> ownValue(std::string_view component, std::string_view
 // libical's reading, blanks at its ends stay.
 std::string unescapedText(std::string_view value);
 
-}  // namespace interop
+}  // namespace icalendar

@@ -1,10 +1,10 @@
-#include "interop/calendar_text.h"
+#include "icalendar/calendar_text.h"
 
 #include <algorithm>
 
 #include "text/number_format.h"
 
-namespace interop {
+namespace icalendar {
 
 namespace {
 
@@ -330,4 +330,4 @@ std::string textForLibical(std::string_view text) {
   return out;
 }
 
-}  // namespace interop
+}  // namespace icalendar

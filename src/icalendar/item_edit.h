@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace interop {
+namespace icalendar {
 
 // item is the item's text as read (one VCALENDAR holding one VEVENT that
 // imports as one reminder); record the reminder's new record and today
@@ -35,4 +35,4 @@ namespace interop {
 std::optional<std::string> editedItem(std::string_view item, std::string_view record,
                                       std::string_view today);
 
-}  // namespace interop
+}  // namespace icalendar

@@ -1,10 +1,10 @@
-#include "interop/import_limits.h"
+#include "icalendar/import_limits.h"
 
 #include <string>
 
 #include "text/number_format.h"
 
-namespace interop {
+namespace icalendar {
 
 namespace {
 
@@ -47,4 +47,4 @@ void ImportBudget::spendRuleWork(long steps) {
                       count(limits_.mostRuleWork) + " steps");
 }
 
-}  // namespace interop
+}  // namespace icalendar

@@ -1,11 +1,11 @@
-#include "interop/ical_time.h"
+#include "icalendar/ical_time.h"
 
 #include <cstdio>
 
-#include "interop/ical_library.h"
+#include "icalendar/ical_library.h"
 #include "platform/platform.h"
 
-namespace interop {
+namespace icalendar {
 
 bool isLocal(const icaltimetype& t) { return t.is_date || t.zone == nullptr; }
 
@@ -36,4 +36,4 @@ std::string isoDate(dates::DateValue day) {
   return text;
 }
 
-}  // namespace interop
+}  // namespace icalendar

@@ -1,4 +1,4 @@
-#include "interop/rule_type.h"
+#include "icalendar/rule_type.h"
 
 #include <bit>
 #include <cstdint>
@@ -9,11 +9,11 @@
 #include "dates/calendar.h"
 #include "dates/recurrence.h"
 #include "dates/reminder_types.h"
-#include "interop/ical_library.h"
-#include "interop/ical_time.h"
+#include "icalendar/ical_library.h"
+#include "icalendar/ical_time.h"
 #include "text/number_format.h"
 
-namespace interop {
+namespace icalendar {
 
 namespace {
 
@@ -300,4 +300,4 @@ RuleType typeOfRule(const icalrecurrencetype& rule, const icaltimetype& start,
   return noType(rule);
 }
 
-}  // namespace interop
+}  // namespace icalendar

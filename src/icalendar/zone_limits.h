@@ -7,13 +7,13 @@
 
 #include <libical/ical.h>
 
-#include "interop/import_limits.h"
+#include "icalendar/import_limits.h"
 
-namespace interop {
+namespace icalendar {
 
 // Checks each VTIMEZONE of calendar before any time is converted in it:
 // every rule yearly, of parts time zones use, and falling at all; their
 // changes counted against the budget. Throws LimitPassed.
 void checkZones(icalcomponent* calendar, ImportBudget& budget);
 
-}  // namespace interop
+}  // namespace icalendar

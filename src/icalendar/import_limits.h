@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <stdexcept>
 
-namespace interop {
+namespace icalendar {
 
 struct ImportLimits {
   std::size_t longestLine = 8 << 20;  // octets of one content line, unfolded
@@ -52,4 +52,4 @@ class ImportBudget {
   long zoneChanges_ = 0, ruleWork_ = 0;
 };
 
-}  // namespace interop
+}  // namespace icalendar

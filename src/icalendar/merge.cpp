@@ -1,16 +1,16 @@
-#include "interop/merge.h"
+#include "icalendar/merge.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
 
 #include "dates/recurrence.h"
-#include "interop/event_text.h"
+#include "icalendar/event_text.h"
 #include "store/identities.h"
 #include "store/record_table.h"
 #include "store/sort.h"
 
-namespace interop {
+namespace icalendar {
 
 NewRecords newRecords(const store::RecordTable& table, const std::vector<std::string>& imported,
                       const std::vector<std::string>& uids) {
@@ -47,4 +47,4 @@ void addRecords(store::RecordTable& table, const NewRecords& added) {
   store::sortByDate(table);        // as the add command leaves the table
 }
 
-}  // namespace interop
+}  // namespace icalendar

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "interop/import_limits.h"
+#include "icalendar/import_limits.h"
 
-namespace interop {
+namespace icalendar {
 
 struct ImportResult {
   bool isCalendar = false;
@@ -36,4 +36,4 @@ ImportResult importCalendar(std::string_view text, std::string_view today, Impor
 // The same within a budget of its own.
 ImportResult importCalendar(std::string_view text, std::string_view today);
 
-}  // namespace interop
+}  // namespace icalendar

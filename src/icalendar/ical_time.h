@@ -5,7 +5,7 @@
 
 #include "dates/calendar.h"
 
-namespace interop {
+namespace icalendar {
 
 // A date, or a time without a zone: taken as the local one.
 bool isLocal(const icaltimetype& t);
@@ -24,4 +24,4 @@ inline dates::DateValue localDateOf(const icaltimetype& t) { return localTimeOf(
 // YYYY-MM-DD, for reports.
 std::string isoDate(dates::DateValue day);
 
-}  // namespace interop
+}  // namespace icalendar

@@ -1,17 +1,17 @@
-#include "interop/ical_event.h"
+#include "icalendar/ical_event.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
 
 #include "dates/reminder_types.h"
-#include "interop/event_text.h"
-#include "interop/ical_library.h"
-#include "interop/ical_time.h"
-#include "interop/rule_type.h"
+#include "icalendar/event_text.h"
+#include "icalendar/ical_library.h"
+#include "icalendar/ical_time.h"
+#include "icalendar/rule_type.h"
 #include "text/cp437.h"
 
-namespace interop {
+namespace icalendar {
 
 namespace {
 
@@ -226,4 +226,4 @@ EventRecord recordOfEvent(icalcomponent* event, std::string_view summary, dates:
   return out;
 }
 
-}  // namespace interop
+}  // namespace icalendar

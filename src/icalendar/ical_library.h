@@ -5,7 +5,7 @@
 
 #include <libical/ical.h>
 
-namespace interop {
+namespace icalendar {
 
 // The libical functions the importer calls, under their own names.
 struct IcalLibrary {
@@ -51,4 +51,4 @@ inline constexpr const char* icalLibraryName = "libical.so.3";
 // it is not installed or lacks a function.
 const IcalLibrary& ical();
 
-}  // namespace interop
+}  // namespace icalendar

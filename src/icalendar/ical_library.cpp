@@ -1,8 +1,8 @@
-#include "interop/ical_library.h"
+#include "icalendar/ical_library.h"
 
 #include "platform/platform.h"
 
-namespace interop {
+namespace icalendar {
 
 namespace {
 
@@ -23,4 +23,4 @@ const IcalLibrary& ical() {
   return library;
 }
 
-}  // namespace interop
+}  // namespace icalendar

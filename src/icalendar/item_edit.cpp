@@ -1,17 +1,17 @@
-#include "interop/item_edit.h"
+#include "icalendar/item_edit.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "dates/calendar.h"
 #include "dates/recurrence.h"
-#include "interop/content_line.h"
-#include "interop/event_text.h"
-#include "interop/ics_export.h"
-#include "interop/ics_import.h"
+#include "icalendar/content_line.h"
+#include "icalendar/event_text.h"
+#include "icalendar/ics_export.h"
+#include "icalendar/ics_import.h"
 #include "store/record_table.h"
 
-namespace interop {
+namespace icalendar {
 
 namespace {
 
@@ -255,4 +255,4 @@ std::optional<std::string> editedItem(std::string_view item, std::string_view re
   return std::nullopt;
 }
 
-}  // namespace interop
+}  // namespace icalendar

@@ -1,4 +1,4 @@
-#include "interop/calendar_commands.h"
+#include "icalendar/calendar_commands.h"
 
 #include <vector>
 
@@ -6,9 +6,9 @@
 #include "dates/record_identity.h"
 #include "dates/recurrence.h"
 #include "dates/rules.h"
-#include "interop/ics_export.h"
-#include "interop/ics_import.h"
-#include "interop/merge.h"
+#include "icalendar/ics_export.h"
+#include "icalendar/ics_import.h"
+#include "icalendar/merge.h"
 #include "platform/platform.h"
 #include "store/change.h"
 #include "store/data_file.h"
@@ -16,7 +16,7 @@
 #include "store/record_table.h"
 #include "text/printable.h"
 
-namespace interop {
+namespace icalendar {
 
 namespace {
 
@@ -116,4 +116,4 @@ bool runImport(store::Reminders& reminders, const std::string& path) {
   return result.skipped.empty();
 }
 
-}  // namespace interop
+}  // namespace icalendar

@@ -9,7 +9,7 @@
 
 #include "store/record_table.h"
 
-namespace interop {
+namespace icalendar {
 
 // The calendar text of these records (as the start-up update leaves them),
 // with CRLF line ends and lines folded at 75 octets. today (YYYYMMDD) gives
@@ -37,4 +37,4 @@ std::string alarmTrigger(int leadDays);
 // is skipped then); empty for the others.
 std::string typeMark(char type);
 
-}  // namespace interop
+}  // namespace icalendar

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "interop/import_limits.h"
+#include "icalendar/import_limits.h"
 
-namespace interop {
+namespace icalendar {
 
 struct RuleType {
   char type = 0;       // D W B M Q S A; 0 when none fits
@@ -36,4 +36,4 @@ int byCount(const short (&values)[N]) {
 // The rule as text for a report: printable ASCII, at most 80 characters.
 std::string ruleText(const icalrecurrencetype& rule);
 
-}  // namespace interop
+}  // namespace icalendar

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "dates/calendar.h"
-#include "interop/import_limits.h"
+#include "icalendar/import_limits.h"
 
-namespace interop {
+namespace icalendar {
 
 struct EventRecord {
   std::string record;  // empty when skipped
@@ -40,4 +40,4 @@ struct LeadDays {
 // readable TRIGGER, counts for nothing and is named.
 LeadDays leadDaysOfAlarms(icalcomponent* event);
 
-}  // namespace interop
+}  // namespace icalendar

@@ -7,7 +7,7 @@
 
 #include "store/record_table.h"
 
-namespace interop {
+namespace icalendar {
 
 struct NewRecords {
   std::vector<std::string> records;  // to add, brought forward
@@ -28,4 +28,4 @@ NewRecords newRecords(const store::RecordTable& table, const std::vector<std::st
 // order.
 void addRecords(store::RecordTable& table, const NewRecords& added);
 
-}  // namespace interop
+}  // namespace icalendar

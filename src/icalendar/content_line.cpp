@@ -1,6 +1,6 @@
-#include "interop/content_line.h"
+#include "icalendar/content_line.h"
 
-namespace interop {
+namespace icalendar {
 
 namespace {
 
@@ -140,4 +140,4 @@ std::string unescapedText(std::string_view value) {
   return out;
 }
 
-}  // namespace interop
+}  // namespace icalendar

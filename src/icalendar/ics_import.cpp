@@ -1,18 +1,18 @@
-#include "interop/ics_import.h"
+#include "icalendar/ics_import.h"
 
 #include <memory>
 #include <set>
 
-#include "interop/calendar_text.h"
-#include "interop/content_line.h"
-#include "interop/event_text.h"
-#include "interop/ical_event.h"
-#include "interop/ical_library.h"
-#include "interop/zone_limits.h"
+#include "icalendar/calendar_text.h"
+#include "icalendar/content_line.h"
+#include "icalendar/event_text.h"
+#include "icalendar/ical_event.h"
+#include "icalendar/ical_library.h"
+#include "icalendar/zone_limits.h"
 #include "text/cp437.h"
 #include "text/number_format.h"
 
-namespace interop {
+namespace icalendar {
 
 namespace {
 
@@ -184,4 +184,4 @@ ImportResult importCalendar(std::string_view text, std::string_view today) {
   return importCalendar(text, today, budget);
 }
 
-}  // namespace interop
+}  // namespace icalendar

@@ -8,7 +8,7 @@
 
 #include "store/reminders.h"
 
-namespace interop {
+namespace icalendar {
 
 // A calendar of a thousand reminders is well under a megabyte; a larger
 // file is read up to here, for calendars that carry years of history.
@@ -40,4 +40,4 @@ void runExport(store::Reminders& reminders, const std::string& path);
 // NoRoom, say why.
 bool runImport(store::Reminders& reminders, const std::string& path);
 
-}  // namespace interop
+}  // namespace icalendar

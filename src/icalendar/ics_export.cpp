@@ -1,15 +1,15 @@
-#include "interop/ics_export.h"
+#include "icalendar/ics_export.h"
 
 #include "dates/calendar.h"
 #include "dates/record_identity.h"
 #include "dates/recurrence.h"
 #include "dates/reminder_types.h"
-#include "interop/content_line.h"
+#include "icalendar/content_line.h"
 #include "store/record_table.h"
 #include "text/cp437.h"
 #include "text/number_format.h"
 
-namespace interop {
+namespace icalendar {
 
 namespace {
 
@@ -125,4 +125,4 @@ std::string exportCalendar(std::span<const store::Reminder> reminders, std::stri
   return e.out;
 }
 
-}  // namespace interop
+}  // namespace icalendar
