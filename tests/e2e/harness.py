@@ -521,15 +521,17 @@ def write(path, data):
 
 
 def run(args, cwd, today="1997-03-01 10:00:00", env=None, stdin=None, timeout=30, prefix=(),
-        program=None, **options):
+        program=None, environment=None, **options):
     """The program without a terminal: a CompletedProcess, its output as bytes.
 
     today: the clock under faketime, or None for the real one. env: variables
-    set over this process's own (None as a value unsets one). stdin: the bytes
-    it reads, or nothing. prefix: what runs it (runuser ...); program: another
-    binary than the one under test. options go to subprocess.run."""
+    set over this process's own (None as a value unsets one), or over
+    environment when given (another user's run starts from nothing). stdin:
+    the bytes it reads, or nothing. prefix: what runs it (runuser ...);
+    program: another binary than the one under test. options go to
+    subprocess.run."""
     command = list(prefix) + (["faketime", today] if today else []) + [program or PROGRAM]
-    environment = dict(os.environ)
+    environment = dict(os.environ if environment is None else environment)
     for name, value in (env or {}).items():
         if value is None:
             environment.pop(name, None)

@@ -10,33 +10,30 @@ command's F10, while it sorts and saves.
 The history and the identities survive each kill as well: --history reads
 and its newest version is one a save made (never the file found anew), and
 every reminder that was there before and after keeps its UID.
+
+Run as: python3 test_crash_saves.py path/to/kalendrix [-k NAME]
 """
 
 import os
 import random
 import re
-import shutil
 import signal
+import subprocess
 import sys
 import tempfile
 import threading
 import time
-import subprocess
 from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Terminal  # noqa: E402
+import harness  # noqa: E402
+from harness import Terminal, data_file  # noqa: E402
 
-BINARY = os.path.abspath(sys.argv[1])
 TODAY = "1997-03-01 10:00:00"
 KILLS = 200
 WORKERS = 4
 START_RECORDS = 400  # a table big enough for the sort and the save to take a while
 SAVE_WINDOW = 0.06  # seconds after F10 in which the targeted kills fall
-
-
-def data_file(records):
-    return ("%d\r\n" % len(records) + "".join('"%s"\r\n' % r for r in records)).encode()
 
 
 def count_line(n):
@@ -118,7 +115,8 @@ class Run:
 
 def one_cycle(directory, records, rng, dates, targeted):
     """Starts the program, drives it until the kill; (allowed states, found)."""
-    with Terminal([BINARY], directory, today=TODAY, env={"KALENDRIX_SOUND": "off"}) as t:
+    with Terminal([harness.PROGRAM], directory, today=TODAY,
+                  env={"KALENDRIX_SOUND": "off"}) as t:
         t.start()
         run = Run(t, records, rng, dates)
         run.wait_for(count_line(len(records)))
@@ -154,8 +152,8 @@ def one_cycle(directory, records, rng, dates, targeted):
 
 
 def command(directory, *arguments):
-    result = subprocess.run(["faketime", TODAY, BINARY] + list(arguments), cwd=directory,
-                            capture_output=True, timeout=60)
+    result = subprocess.run(["faketime", TODAY, harness.PROGRAM] + list(arguments),
+                            cwd=directory, capture_output=True, timeout=60)
     return result.returncode, result.stdout.decode("latin-1")
 
 
@@ -180,9 +178,9 @@ def companions_problem(directory, uids):
     return "identities changed: %r" % changed[:3] if changed else None
 
 
-def worker(index, kills):
+def worker(top, index, kills):
     rng = random.Random(1997 + index)
-    directory = tempfile.mkdtemp(prefix="kalendrix-crash-%d-" % index)
+    directory = tempfile.mkdtemp(prefix="kalendrix-crash-%d-" % index, dir=top)
     # Start records in 1998-2029, added ones later still: every date differs.
     days = [(y, m, d) for y in range(1998, 2075) for m in range(1, 13) for d in range(1, 29)]
     rng.shuffle(days)
@@ -195,49 +193,48 @@ def worker(index, kills):
     records = start
     tally = {"kills": 0, "damaged": [], "mid-command": 0, "temporaries": 0}
     uids = {}
-    try:
-        for k in range(kills):
-            allowed, found, mid, left = one_cycle(directory, records, rng, dates, k % 2 == 1)
-            tally["kills"] += 1
-            tally["mid-command"] += mid
-            tally["temporaries"] += bool(left)
-            match = [state for state in allowed if data_file(state) == found]
-            if not match:
-                tally["damaged"].append("worker %d kill %d: file holds %r" % (index, k, found[:200]))
-                break
-            records = match[0]
-            problem = companions_problem(directory, uids)
-            if problem:
-                tally["damaged"].append("worker %d kill %d: %s" % (index, k, problem))
-                break
-        with Terminal([BINARY], directory, today=TODAY, env={"KALENDRIX_SOUND": "off"}) as t:
-            t.start()
-            t.wait_for(count_line(len(records)))
-            t.send("q")
-            if t.wait_exit() != 0:
-                tally["damaged"].append("worker %d: the last run did not quit cleanly" % index)
-        if temporaries(directory):
-            tally["damaged"].append("worker %d: %s left" % (index, temporaries(directory)))
-    finally:
-        shutil.rmtree(directory, ignore_errors=True)
+    for k in range(kills):
+        allowed, found, mid, left = one_cycle(directory, records, rng, dates, k % 2 == 1)
+        tally["kills"] += 1
+        tally["mid-command"] += mid
+        tally["temporaries"] += bool(left)
+        match = [state for state in allowed if data_file(state) == found]
+        if not match:
+            tally["damaged"].append("worker %d kill %d: file holds %r" % (index, k, found[:200]))
+            break
+        records = match[0]
+        problem = companions_problem(directory, uids)
+        if problem:
+            tally["damaged"].append("worker %d kill %d: %s" % (index, k, problem))
+            break
+    with Terminal([harness.PROGRAM], directory, today=TODAY,
+                  env={"KALENDRIX_SOUND": "off"}) as t:
+        t.start()
+        t.wait_for(count_line(len(records)))
+        t.send("q")
+        if t.wait_exit() != 0:
+            tally["damaged"].append("worker %d: the last run did not quit cleanly" % index)
+    if temporaries(directory):
+        tally["damaged"].append("worker %d: %s left" % (index, temporaries(directory)))
     return tally
 
 
-def main():
-    started = time.monotonic()
-    share = [KILLS // WORKERS + (i < KILLS % WORKERS) for i in range(WORKERS)]
-    with ThreadPoolExecutor(WORKERS) as pool:
-        tallies = list(pool.map(worker, range(WORKERS), share))
-    kills = sum(t["kills"] for t in tallies)
-    damaged = [d for t in tallies for d in t["damaged"]]
-    print("kills: %d (%d during a command, %d leaving a temporary file that the next start "
-          "removed); files lost or damaged: %d; %.0f s" % (
-              kills, sum(t["mid-command"] for t in tallies),
-              sum(t["temporaries"] for t in tallies), len(damaged), time.monotonic() - started))
-    for d in damaged:
-        print("FAIL:", d)
-    sys.exit(1 if damaged or kills != KILLS else 0)
+class CrashSavesTest(harness.ProgramTest):
+    def test_every_kill_leaves_the_file_from_before_or_after_the_command(self):
+        started = time.monotonic()
+        share = [KILLS // WORKERS + (i < KILLS % WORKERS) for i in range(WORKERS)]
+        with ThreadPoolExecutor(WORKERS) as pool:
+            tallies = list(pool.map(worker, [self.dir] * WORKERS, range(WORKERS), share))
+        kills = sum(t["kills"] for t in tallies)
+        damaged = [d for t in tallies for d in t["damaged"]]
+        print("kills: %d (%d during a command, %d leaving a temporary file that the next start "
+              "removed); files lost or damaged: %d; %.0f s" % (
+                  kills, sum(t["mid-command"] for t in tallies),
+                  sum(t["temporaries"] for t in tallies), len(damaged),
+                  time.monotonic() - started))
+        self.assertEqual(damaged, [])
+        self.assertEqual(kills, KILLS)
 
 
 if __name__ == "__main__":
-    main()
+    harness.main()

@@ -4,21 +4,23 @@ device node. Each takes the calendar, exactly as --export-ics - writes it,
 and stays what it was: the rename of a new file over it replaced a FIFO
 and, run as root, a device node (/dev/null itself) with a regular file.
 And /dev/stdout that is a regular file: the calendar goes in at its place,
-as ">>" and "{ ...; } > f" mean, where a rename lost what was around it."""
+as ">>" and "{ ...; } > f" mean, where a rename lost what was around it.
+
+Run as: python3 test_export_targets.py path/to/kalendrix [-k NAME]
+"""
 
 import os
 import re
-import shutil
 import stat
 import subprocess
 import sys
-import tempfile
 import time
+import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Terminal  # noqa: E402
+import harness  # noqa: E402
+from harness import Terminal, check  # noqa: E402
 
-BINARY = os.path.abspath(sys.argv[1])
 TODAY = "2025-03-01 10:00:00"
 DATA = b'3\r\n"20250310DentistO007"\r\n"20250401Pay rentM003"\r\n"20250615Mum\'s birthdayA014"\r\n'
 
@@ -26,7 +28,7 @@ DATA = b'3\r\n"20250310DentistO007"\r\n"20250401Pay rentM003"\r\n"20250615Mum\'s
 def shell(directory, line):
     """Runs the bash line (where $K is the program) under faketime: the result."""
     return subprocess.run(["faketime", TODAY, "bash", "-c", line], cwd=directory,
-                          env=dict(os.environ, K=BINARY), stdin=subprocess.DEVNULL,
+                          env=dict(os.environ, K=harness.PROGRAM), stdin=subprocess.DEVNULL,
                           capture_output=True, timeout=30)
 
 
@@ -93,7 +95,8 @@ def into_a_device_node(directory, expected):
 
 
 def onto_the_terminal(directory, expected):
-    with Terminal([BINARY, "--export-ics", "/dev/stdout"], directory, today=TODAY) as t:
+    with Terminal([harness.PROGRAM, "--export-ics", "/dev/stdout"], directory,
+                  today=TODAY) as t:
         t.start()
         status = t.wait_exit()
         text = " ".join(t.wait_stable().lines())
@@ -101,31 +104,34 @@ def onto_the_terminal(directory, expected):
     return status == 0 and "END:VCALENDAR" in words and "Pay rent" in words, (status, words)
 
 
-CASES = [through_stdout_into_a_pipe, into_a_file_through_stdout, into_a_process_substitution, into_a_fifo,
-         onto_the_terminal]
+class ExportTargetsTest(harness.ProgramTest):
+    def export_into(self, case):
+        """The case on a data file of three reminders, against what
+        --export-ics - writes for them."""
+        harness.write(self.path("reminder.dat"), DATA)
+        expected = shell(self.dir, '"$K" --export-ics -').stdout
+        ok, detail = case(self.dir, expected)
+        check(ok, "%s: %r" % (case.__name__, detail))
 
+    def test_through_stdout_into_a_pipe(self):
+        self.export_into(through_stdout_into_a_pipe)
 
-def main():
-    failures = []
-    cases = CASES + ([into_a_device_node] if os.geteuid() == 0 else [])
-    if os.geteuid() != 0:
-        print("into_a_device_node: skipped, making a device node needs root")
-    for case in cases:
-        directory = tempfile.mkdtemp(prefix="kalendrix-export-")
-        try:
-            with open(os.path.join(directory, "reminder.dat"), "wb") as f:
-                f.write(DATA)
-            expected = shell(directory, '"$K" --export-ics -').stdout
-            ok, detail = case(directory, expected)
-        finally:
-            shutil.rmtree(directory, ignore_errors=True)
-        print("%s: %s" % (case.__name__, "ok" if ok else "FAILED"))
-        if not ok:
-            failures.append("%s: %r" % (case.__name__, detail))
-    for f in failures:
-        print("FAIL:", f)
-    sys.exit(1 if failures else 0)
+    def test_into_a_file_through_stdout(self):
+        self.export_into(into_a_file_through_stdout)
+
+    def test_into_a_process_substitution(self):
+        self.export_into(into_a_process_substitution)
+
+    def test_into_a_fifo(self):
+        self.export_into(into_a_fifo)
+
+    def test_onto_the_terminal(self):
+        self.export_into(onto_the_terminal)
+
+    @unittest.skipUnless(os.geteuid() == 0, "making a device node needs root")
+    def test_into_a_device_node(self):
+        self.export_into(into_a_device_node)
 
 
 if __name__ == "__main__":
-    main()
+    harness.main()

@@ -11,6 +11,8 @@ the loader accepts. At the end the program still answers: ESC and Q end
 it. The terminal's signal and flow-control characters (Ctrl-C, Ctrl-\\,
 Ctrl-Z, Ctrl-S, Ctrl-Q) are left out: they end, stop or freeze the program
 by design of the terminal, not of the program.
+
+Run as: python3 test_hostile_keys.py path/to/kalendrix [-k NAME]
 """
 
 import curses
@@ -21,12 +23,13 @@ import shutil
 import sys
 import tempfile
 import time
+import unittest
 from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
+from harness import data_file  # noqa: E402
 
-BINARY = os.path.abspath(sys.argv[1])
 TODAY = "1997-03-01 10:00:00"
 KEYS = 100_000
 WORKERS = 4
@@ -153,13 +156,11 @@ class Worker:
         records = sorted("1997%02d%02dStart record %dO%03d" % (m, d, i, i * 7 % 1000)
                          for i, (m, d) in enumerate((m, d) for m in range(3, 6) for d in
                                                     range(1, 11)))
-        with open(os.path.join(self.dir, "reminder.dat"), "wb") as f:
-            f.write(("%d\r\n" % len(records) + "".join('"%s"\r\n' % r for r in records))
-                    .encode())
+        harness.write(os.path.join(self.dir, "reminder.dat"), data_file(records))
         # A printer that fails in half the sessions, one that takes all in the rest.
         printer = "/dev/full" if index % 2 else "/dev/null"
         loop = 'while [ ! -e stop ]; do "$0"; echo $? >> statuses; done'
-        self.t = harness.Terminal(["sh", "-c", loop, BINARY], self.dir, today=TODAY,
+        self.t = harness.Terminal(["sh", "-c", loop, harness.PROGRAM], self.dir, today=TODAY,
                                   env={"KALENDRIX_SOUND": "off", "KALENDRIX_PRINTER": printer})
 
     def fail(self, what):
@@ -234,24 +235,23 @@ class Worker:
         return self
 
 
-def main():
-    started = time.monotonic()
-    share = [KEYS // WORKERS + (i < KEYS % WORKERS) for i in range(WORKERS)]
-    with ThreadPoolExecutor(WORKERS) as pool:
-        workers = list(pool.map(lambda a: Worker(*a).run(), enumerate(share)))
-    runs = sum(w.runs for w in workers)
-    failures = [f for w in workers for f in w.failures]
-    seen = set().union(*(w.seen for w in workers))
-    print("keys sent: %d in %d program runs; crashes and hangs: %d; screens reached: %s; "
-          "%.0f s" % (sum(w.sent for w in workers), runs, len(failures),
-                      ", ".join(sorted(seen)), time.monotonic() - started))
-    missing = [name for name, _ in SCREENS if name not in seen]
-    if missing:
-        failures.append("screens never reached: %s" % ", ".join(missing))
-    for f in failures:
-        print("FAIL:", f)
-    sys.exit(1 if failures else 0)
+class HostileKeysTest(unittest.TestCase):
+    def test_random_keys_neither_crash_nor_hang_the_program(self):
+        started = time.monotonic()
+        share = [KEYS // WORKERS + (i < KEYS % WORKERS) for i in range(WORKERS)]
+        with ThreadPoolExecutor(WORKERS) as pool:
+            workers = list(pool.map(lambda a: Worker(*a).run(), enumerate(share)))
+        runs = sum(w.runs for w in workers)
+        failures = [f for w in workers for f in w.failures]
+        seen = set().union(*(w.seen for w in workers))
+        print("keys sent: %d in %d program runs; crashes and hangs: %d; screens reached: %s; "
+              "%.0f s" % (sum(w.sent for w in workers), runs, len(failures),
+                          ", ".join(sorted(seen)), time.monotonic() - started))
+        missing = [name for name, _ in SCREENS if name not in seen]
+        if missing:
+            failures.append("screens never reached: %s" % ", ".join(missing))
+        self.assertEqual(failures, [])
 
 
 if __name__ == "__main__":
-    main()
+    harness.main()

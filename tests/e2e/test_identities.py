@@ -14,22 +14,21 @@ the data file.
   state directory, said once. This part makes two users (as root) and says
   plainly when it is skipped.
 
-Run as: python3 test_identities.py path/to/kalendrix
+Run as: python3 test_identities.py path/to/kalendrix [-k NAME]
 """
 
 import os
 import re
-import shutil
 import stat
-import subprocess
 import sys
 import tempfile
+import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Terminal  # noqa: E402
+import harness  # noqa: E402
+from harness import Terminal, check  # noqa: E402
 from made_users import MadeUsers, why_not  # noqa: E402
 
-BINARY = os.path.abspath(sys.argv[1])
 TODAY = "1997-03-01 10:00:00"
 MENU = "Reminders on File"
 # The passed X record makes the start-up update save.
@@ -41,28 +40,28 @@ NEW_UID = re.compile(r"^[0-9a-f]{32}@kalendrix$")
 RECORD_UID = re.compile(r"^[0-9a-f]{16}-[0-9]+@kalendrix$")
 
 
-def check(condition, what):
-    if not condition:
-        raise AssertionError(what)
-
-
-def uids(directory, prefix=(), binary=BINARY, env=None):
-    """Each exported event's summary and UID."""
-    result = subprocess.run(list(prefix) + ["faketime", TODAY, binary, "--export-ics", "-"],
-                            cwd=directory, capture_output=True, timeout=30, env=env)
+def uids(directory, prefix=(), binary=None, env=None):
+    """Each exported event's summary and UID (env: the whole environment)."""
+    result = harness.run(["--export-ics", "-"], directory, today=TODAY, prefix=prefix,
+                         program=binary, environment=env)
     check(result.returncode == 0, "--export-ics: %r" % result.stderr)
     text = result.stdout.decode().replace("\r\n ", "")
     events = re.findall(r"UID:(.*?)\r\n.*?SUMMARY:(.*?)\r\n", text, re.S)
     return {summary: uid for uid, summary in events}
 
 
-def import_calendar(directory, prefix=(), binary=BINARY, env=None):
-    return subprocess.run(list(prefix) + ["faketime", TODAY, binary, "--import-ics", "-"],
-                          cwd=directory, input=CALENDAR, capture_output=True, timeout=30, env=env)
+def import_calendar(directory, prefix=(), binary=None, env=None):
+    return harness.run(["--import-ics", "-"], directory, today=TODAY, stdin=CALENDAR,
+                       prefix=prefix, program=binary, environment=env)
+
+
+def add_dentist(directory):
+    return harness.run(["--add", "1997-04-01", "Dentist"], directory, today=TODAY)
 
 
 def start_and_quit(directory):
-    with Terminal([BINARY], directory, today=TODAY, env={"KALENDRIX_SOUND": "off"}) as t:
+    with Terminal([harness.PROGRAM], directory, today=TODAY,
+                  env={"KALENDRIX_SOUND": "off"}) as t:
         t.start()
         t.wait_for(MENU)
         t.send("q")
@@ -87,12 +86,10 @@ def kept_through_every_save(directory):
               "the data file as ever")
     start_and_quit(directory)
     check(uids(directory) == first, "the menu's start changes no identity")
-    result = subprocess.run(["faketime", TODAY, BINARY, "--add", "1997-04-01", "Dentist"],
-                            cwd=directory, capture_output=True, timeout=30)
+    result = add_dentist(directory)
     check(result.returncode == 0, "--add: %r" % result.stderr)
     added = uids(directory)
     check(NEW_UID.match(added.pop("Dentist")) and added == first, "--add: %r" % added)
-    print("kept through every save: ok")
 
 
 def an_old_files_first_add(directory):
@@ -100,14 +97,12 @@ def an_old_files_first_add(directory):
     with open(os.path.join(directory, "reminder.dat"), "wb") as f:
         f.write(b'2\r\n"19970310Pay rentM000"\r\n"19970610ChoirO000"\r\n')
     exported = uids(directory)
-    result = subprocess.run(["faketime", TODAY, BINARY, "--add", "1997-04-01", "Dentist"],
-                            cwd=directory, capture_output=True, timeout=30)
+    result = add_dentist(directory)
     check(result.returncode == 0, "--add: %r" % result.stderr)
     check(os.path.exists(os.path.join(directory, "reminder.dat.uids")), "the identities saved")
     after = uids(directory)
     after.pop("Dentist")
     check(after == exported, "the same UIDs: %r, %r" % (after, exported))
-    print("an old file's first --add: ok")
 
 
 # (data file's mode, identity file's mode before, umask): it ends with the
@@ -136,7 +131,6 @@ def given_the_data_files_mode(directory):
         got = stat.S_IMODE(os.stat(data + ".uids").st_mode)
         check(got == mode, "data file %o, identities were %r, umask %o: %o" %
               (mode, before, umask, got))
-    print("given the data file's mode: ok")
 
 
 def leftovers_go(directory):
@@ -152,17 +146,12 @@ def leftovers_go(directory):
     found = set(os.listdir(directory))
     check(not found & set(leftovers), "what a kill left is gone: %s" % sorted(found))
     check(set(others) <= found, "other names stay: %s" % sorted(found))
-    print("leftovers go: ok")
 
 
 def planted_by_another_user():
-    why = why_not()
-    if why:
-        print("SKIPPED another user's identity file: %s" % why)
-        return
     tag = "%d" % os.getpid()
     owner, intruder = "kx-owner-" + tag, "kx-intruder-" + tag
-    with MadeUsers(BINARY, [owner, intruder]) as users:
+    with MadeUsers(harness.PROGRAM, [owner, intruder]) as users:
         shared = tempfile.mkdtemp(prefix="shared-", dir=users.root)
         os.chmod(shared, 0o1777)
         data = os.path.join(shared, "reminder.dat")
@@ -187,20 +176,25 @@ def planted_by_another_user():
         copies = os.listdir(private)
         check(len(copies) == 1 and copies[0].startswith("reminder.dat-") and
               copies[0].endswith(".uids"), "one private copy: %r" % copies)
-    print("another user's identity file: ok")
 
 
-def main():
-    for case in (kept_through_every_save, an_old_files_first_add, given_the_data_files_mode,
-                 leftovers_go):
-        directory = tempfile.mkdtemp(prefix="kalendrix-uids-")
-        try:
-            case(directory)
-        finally:
-            shutil.rmtree(directory, ignore_errors=True)
-    planted_by_another_user()
-    print("identities: all checks passed")
+class IdentitiesTest(harness.ProgramTest):
+    def test_kept_through_every_save(self):
+        kept_through_every_save(self.dir)
+
+    def test_an_old_files_first_add(self):
+        an_old_files_first_add(self.dir)
+
+    def test_given_the_data_files_mode(self):
+        given_the_data_files_mode(self.dir)
+
+    def test_leftovers_go(self):
+        leftovers_go(self.dir)
+
+    @unittest.skipIf(why_not(), "another user's identity file: %s" % why_not())
+    def test_planted_by_another_user(self):
+        planted_by_another_user()
 
 
 if __name__ == "__main__":
-    main()
+    harness.main()
