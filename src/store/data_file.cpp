@@ -243,12 +243,13 @@ void noteOnFile(Reminders& reminders, VersionLines lines) {
 }
 
 // How many reminders were given an identity that is not on file.
-// The identities of the versions the history holds, newest first, then
-// those the identity file kept when the history was last written whole: a
-// backup put back keeps every identity either knows.
-// The version whose records the table holds, in order, when its
-// identities are all the table's: the version on file as this program
-// saved it, its identities its own.
+// The identities of the version on file, as the history holds it: the one
+// whose records the table holds exactly, in order (the newest, unless a
+// save was cut short before the data file); then of every version by its
+// records, newest first, then of those the identity file kept when the
+// history was last written whole: a backup put back keeps every identity
+// either knows. The version on file, when one was found, its identities
+// its own.
 std::optional<VersionLines> matchKnownIdentities(RecordTable& table, const std::string& dataFile,
                                                  History* history) {
   History read;
@@ -259,15 +260,14 @@ std::optional<VersionLines> matchKnownIdentities(RecordTable& table, const std::
   if (!history->empty() && takeIdentitiesInOrder(table, history->front().lines))
     return history->front().lines;
   makeWhole(*history);
+  for (const auto& version : *history)
+    if (takeIdentitiesInOrder(table, version.lines)) return version.lines;
   // Matching never gives one the table holds already.
   for (const auto& version : *history) {
     if (!identitiesMissing(table)) return std::nullopt;
     matchIdentities(table, readLines(version.lines));
   }
-  if (!identitiesMissing(table)) return std::nullopt;
-  const IdentityFile known = readIdentities(dataFile);
-  matchIdentities(table, known.current);
-  matchIdentities(table, known.replaced);
+  if (identitiesMissing(table)) matchIdentities(table, readIdentities(dataFile));
   return std::nullopt;
 }
 

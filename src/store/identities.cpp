@@ -295,6 +295,13 @@ void matchIdentities(RecordTable& table, const IdentityLines& lines) {
     table[i].uid = lines.lines[static_cast<std::size_t>(i)].uid;
 }
 
+void matchIdentities(RecordTable& table, const IdentityFile& file) {
+  const bool replacedOnFile = !sameRecordsInOrder(table, file.current.lines) &&
+                              sameRecordsInOrder(table, file.replaced.lines);
+  matchIdentities(table, replacedOnFile ? file.replaced : file.current);
+  matchIdentities(table, replacedOnFile ? file.current : file.replaced);
+}
+
 // As a load meets the version it saved: the lines read straight from the
 // text, no escape among them.
 bool takeIdentitiesInOrder(RecordTable& table, const VersionLines& version) {

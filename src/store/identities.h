@@ -63,6 +63,10 @@ std::size_t largestIdentityFile();
 // record text in lines, count for count and in table order, never one the
 // table holds already.
 void matchIdentities(RecordTable& table, const IdentityLines& lines);
+// The same from both versions of the file: first the one whose records the
+// table holds exactly (a save cut short before the data file leaves the
+// version it was to replace there), then the other.
+void matchIdentities(RecordTable& table, const IdentityFile& file);
 // When no entry has one yet and the version's records are the table's, in
 // order, each gets the one beside its record (then true), as a saved
 // version is loaded again.

@@ -189,6 +189,34 @@ TEST_F(IdentityTest, TheIdentityFileIsWrittenWithTheHistoryWhole) {
   EXPECT_EQ(file(), fileOf(start)) << "the data file's bytes as ever";
 }
 
+// A reminder's text goes to a new reminder while the one it was changes
+// (as a sync keeps both versions of a conflict): a save stopped before any
+// of its files leaves each record on file the identity it had there.
+TEST_F(IdentityTest, ASaveStoppedAnywhereLeavesEachRecordItsIdentity) {
+  const auto save = [] {
+    store::Reminders changed;
+    store::loadRecords(changed);
+    changed.table[0].record = "19970120Rent, movedM010";
+    changed.table.add(store::Reminder{rent, "copy@kalendrix"});
+    store::saveRecords(changed, store::SaveCause::sync);
+  };
+  const auto before = onFile();
+  const auto saved = mem::state();
+  save();
+  const auto after = onFile();
+  const int changes = mem::state().fileChanges - saved.fileChanges;
+  ASSERT_GE(changes, 2);
+  for (int stop = 1; stop <= changes; ++stop) {
+    SCOPED_TRACE("stopped at change " + std::to_string(stop));
+    mem::state() = saved;
+    mem::state().stopAtChange = mem::state().fileChanges + stop;
+    EXPECT_THROW(save(), mem::Stopped);
+    mem::state().stopAtChange = 0;
+    EXPECT_EQ(onFile(), file() == saved.files.at("reminder.dat") ? before : after)
+        << identityFile();
+  }
+}
+
 TEST_F(IdentityTest, AGivenIdentityIsKeptAndOneGivenTwiceOnlyOnce) {
   reminders.table.add(store::Reminder{"19970601FromAPhoneO000", "phone-1@example.com"});
   reminders.table.add(store::Reminder{"19970602AgainO000", "phone-1@example.com"});
