@@ -154,7 +154,9 @@ def one_cycle(directory, records, rng, dates, targeted):
 def command(directory, *arguments):
     result = subprocess.run(["faketime", TODAY, harness.PROGRAM] + list(arguments),
                             cwd=directory, capture_output=True, timeout=60)
-    return result.returncode, result.stdout.decode("latin-1")
+    if result.returncode != 0:
+        return "%d (%s)" % (result.returncode, result.stderr.decode("latin-1").strip()), ""
+    return 0, result.stdout.decode("latin-1")
 
 
 def companions_problem(directory, uids):
@@ -162,13 +164,13 @@ def companions_problem(directory, uids):
     anything; uids: each event's UID as last seen, brought up to date."""
     status, text = command(directory, "--history")
     if status != 0:
-        return "--history exits %d" % status
+        return "--history exits %s" % status
     newest = text.splitlines()[0].split("\t") if text else None
     if newest and newest[1] == "found on file" and uids:
         return "the history lost its versions: %r" % text.splitlines()[:3]
     status, calendar = command(directory, "--export-ics", "-")
     if status != 0:
-        return "--export-ics exits %d" % status
+        return "--export-ics exits %s" % status
     calendar = calendar.replace("\r\n ", "")
     now = {summary: uid for uid, summary in
            re.findall(r"UID:(.*?)\r\n.*?SUMMARY:(.*?)\r\n", calendar, re.S)}

@@ -207,6 +207,28 @@ TEST_F(ChangeTest, AnUpdateAndAChangeThatNeverReachedTheFileAreNoVersions) {
   EXPECT_EQ(causes(), before);
 }
 
+// Cut short before the data file, a version where one reminder's text went
+// to another (as a sync keeps both versions of a conflict) must not give
+// the record on file that other's identity: the version on file comes first.
+TEST_F(ChangeTest, ASaveCutShortLeavesTheFileItsOwnIdentities) {
+  file() = fileOf({dentist, added});
+  change(store::Held::nothing, store::Made::noChangeButIdentities, false);
+  const auto before = onFile();
+  mem::state().failReplaceNumber = mem::state().replaceCount + 1;
+  const store::ChangeOptions options{.cause = store::SaveCause::sync};
+  EXPECT_EQ(runUntilEnd([&] {
+              store::changeReminders(reminders, dates::calendarRules, options,
+                                     [](store::Changing& c) {
+                                       c.table[0].record = added;
+                                       c.table.add(store::Reminder{dentist, "new@x"});
+                                       return store::Made::change;
+                                     });
+            }),
+            statusOf(shell::Exit::fileFailure));
+  EXPECT_EQ(file(), fileOf({dentist, added}));
+  EXPECT_EQ(onFile(), before);
+}
+
 TEST_F(ChangeTest, UndoOfAChangeOnANewDayKeepsTheUpdate) {
   file() = fileOf({choir, dentist});
   change(store::Held::nothing, store::Made::change, true);
