@@ -151,9 +151,11 @@ def one_cycle(directory, records, rng, dates, targeted):
         return allowed, found, in_flight is not None, temporaries(directory)
 
 
+# Neither reads today: they run without faketime, whose wrapper a killed
+# run's leftovers can trip.
 def command(directory, *arguments):
-    result = subprocess.run(["faketime", TODAY, harness.PROGRAM] + list(arguments),
-                            cwd=directory, capture_output=True, timeout=60)
+    result = subprocess.run([harness.PROGRAM] + list(arguments), cwd=directory,
+                            capture_output=True, timeout=60)
     if result.returncode != 0:
         return "%d (%s)" % (result.returncode, result.stderr.decode("latin-1").strip()), ""
     return 0, result.stdout.decode("latin-1")
