@@ -17,7 +17,6 @@ PREFIX ?= /usr/local
 # Extra arguments of bench/whole_process.py for make bench (--load 8, --runs 501 ...).
 BENCH_ARGS ?=
 
-
 .PHONY: all hooks deps build program run test fuzz install uninstall deb bench clean
 
 all: build

@@ -117,28 +117,6 @@ long todayDays() {
       .days;
 }
 
-// The zone is the system's, as the real clock has it: the tests choose it
-// with TZ.
-long long secondsOfLocalTime(const LocalDateTime& local) {
-  std::tm fields{};
-  fields.tm_year = local.year - 1900;
-  fields.tm_mon = local.month - 1;
-  fields.tm_mday = local.day;
-  fields.tm_hour = local.hour;
-  fields.tm_min = local.minute;
-  fields.tm_sec = local.second;
-  fields.tm_isdst = -1;
-  return std::mktime(&fields);
-}
-
-std::optional<LocalDateTime> localTimeAt(long long seconds) {
-  const std::time_t at = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  if (!localtime_r(&at, &local)) return std::nullopt;
-  return LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                       local.tm_hour,        local.tm_min,     local.tm_sec};
-}
-
 std::string localTimeText(long long seconds) {
   const std::time_t at = static_cast<std::time_t>(seconds);
   std::tm utc{};
