@@ -55,6 +55,8 @@ std::string listed(const std::vector<std::string>& records, const std::string& d
 
 // An undone sync is carried to the other side by the next one, as any
 // change here is: what it brought goes there too, what it took comes back.
+// Deleting more than half of the reminders there, that sync stops as for
+// an emptied data file, so the way past it is said here.
 std::string nextSync(const store::Step& step) {
   if (step.cause != store::SaveCause::sync) return {};
   const auto synced = byUid(step.stepped), back = byUid(step.broughtBack);
@@ -69,7 +71,12 @@ std::string nextSync(const store::Step& step) {
       changed.push_back(record);
   }
   std::vector<std::string> parts;
-  if (!gone.empty()) parts.push_back(listed(gone, "deletes"));
+  if (!gone.empty())
+    parts.push_back(listed(gone, "deletes") +
+                    (2 * gone.size() > synced.size()
+                         ? ": more than half of the " + std::to_string(synced.size()) +
+                               " there, which only --sync --force deletes"
+                         : ""));
   if (!again.empty()) parts.push_back(listed(again, "adds back"));
   if (!changed.empty()) parts.push_back(listed(changed, "changes back"));
   if (parts.empty()) return {};

@@ -220,6 +220,26 @@ TEST_F(SyncPromise, AnUndoneSyncSaysWhatTheNextSyncDoesThere) {
   EXPECT_EQ(uidOf("Dentist here"), uid);
 }
 
+// Where what the next sync deletes there is more than half of the vdir's
+// reminders, it stops for that as for an emptied data file: the undo says
+// so, and that --force makes it.
+TEST_F(SyncPromise, AnUndoneSyncSaysWhenTheNextOneNeedsForce) {
+  file() = fileOf({"20260315Pay rentM003"});
+  ASSERT_EQ(sync().status, 0);
+  item("a.ics") = phoneItem("a@phone", "20260320", "Choir");
+  item("b.ics") = phoneItem("b@phone", "20260321", "Dentist");
+  ASSERT_EQ(sync().status, 0);
+  ASSERT_EQ(undo().status, 0);
+  EXPECT_NE(mem::state().standardOutput.find(
+                "it deletes \"Choir\" (2026-03-20), \"Dentist\" (2026-03-21): more than half of "
+                "the 3 there, which only --sync --force deletes\n"),
+            std::string::npos)
+      << mem::state().standardOutput;
+  EXPECT_EQ(sync().status, status(Exit::syncRefused));
+  EXPECT_EQ(sync(true).status, 0);
+  EXPECT_EQ(here(), there());
+}
+
 TEST_F(SyncPromise, ASyncThatMakesTheDataFileSaysSo) {
   item("p.ics") = phoneItem("p@phone", "20260320", "Choir");
   EXPECT_EQ(sync().status, 0);
