@@ -530,7 +530,9 @@ def run(args, cwd, today="1997-03-01 10:00:00", env=None, stdin=None, timeout=30
     the bytes it reads, or nothing. prefix: what runs it (runuser ...);
     program: another binary than the one under test. options go to
     subprocess.run."""
-    command = list(prefix) + (["faketime", today] if today else []) + [program or PROGRAM]
+    # faketime from this process's PATH: the program's may be another.
+    clock = [shutil.which("faketime") or "faketime", today] if today else []
+    command = list(prefix) + clock + [program or PROGRAM]
     environment = dict(os.environ if environment is None else environment)
     for name, value in (env or {}).items():
         if value is None:

@@ -4,19 +4,23 @@ byte; importing twice adds nothing; bad input (not a calendar, truncated,
 binary, a huge SUMMARY, more events than the table holds) gets a clear
 message and its status and leaves the data file as it was; an import
 beside a run that holds the reminders gets status 4; a SIGKILL at any
-moment of an import leaves the old file or the new one, never a mix."""
+moment of an import leaves the old file or the new one, never a mix.
+
+Run as: python3 test_ics_commands.py path/to/kalendrix [-k NAME]
+"""
 
 import fcntl
 import os
 import random
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
-BINARY = os.path.abspath(sys.argv[1])
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+from harness import check, data_file, read, write  # noqa: E402
+
 TODAY = "2025-03-01 10:00:00"
 
 # Every type, the month-end days, 29 February, lead days 0 and 999, and the
@@ -42,29 +46,8 @@ RECORDS = [
 ]
 
 
-def data_file(records):
-    return ("%d\r\n" % len(records) + "".join('"%s"\r\n' % r for r in records)).encode("latin-1")
-
-
-def check(condition, what):
-    if not condition:
-        raise AssertionError(what)
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
-def write(path, data):
-    with open(path, "wb") as f:
-        f.write(data)
-
-
 def kalendrix(directory, *args, stdin=b""):
-    env = dict(os.environ, TZ="UTC")
-    return subprocess.run(["faketime", TODAY, BINARY] + list(args), cwd=directory, env=env,
-                          input=stdin, capture_output=True, timeout=60)
+    return harness.run(args, directory, today=TODAY, env={"TZ": "UTC"}, stdin=stdin, timeout=60)
 
 
 def round_trip(directory):
@@ -95,7 +78,7 @@ def round_trip(directory):
     # go out as UTF-8 and come back as they were: into the file they came
     # from they add nothing, and nothing beside what an earlier import
     # stored as stand-ins either.
-    cafe = "20250310Caf\x82 \x81ber Stra\xe1e \x9c\xabO000"
+    cafe = "20250310Café über Straße £½O000"
     write(os.path.join(directory, "cp437.dat"), data_file([cafe]))
     cp = kalendrix(directory, "--file", "cp437.dat", "--export-ics")
     check("SUMMARY:Café über Straße £½\r\n".encode() in cp.stdout,
@@ -133,7 +116,7 @@ def bad_input(directory):
     cases = [
         ("plain text", b"just some words\n", 2, b"does not begin with BEGIN:VCALENDAR"),
         ("truncated", whole[:len(whole) * 2 // 3], 2, b"the file is incomplete"),
-        ("binary", open(BINARY, "rb").read(200000), 2, b"is not an iCalendar file"),
+        ("binary", read(harness.PROGRAM)[:200000], 2, b"is not an iCalendar file"),
         ("binary inside", whole.replace(b"SUMMARY:one", b"SUMMARY:\x00\x01\x02"), 2,
          b"binary data"),
         ("5,000 events", many, 1, b"importing would make 5017 reminders, more than 1000; "
@@ -214,7 +197,7 @@ def killed_imports(directory, rounds=60):
     rng = random.Random(14)
     for _ in range(rounds):
         write(data, old)
-        process = subprocess.Popen(["faketime", TODAY, BINARY, "--import-ics", "in.ics"],
+        process = subprocess.Popen(["faketime", TODAY, harness.PROGRAM, "--import-ics", "in.ics"],
                                    cwd=directory, env=env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         time.sleep(rng.uniform(0.0, took))  # from before exec to after the save
@@ -227,15 +210,19 @@ def killed_imports(directory, rounds=60):
           % (rounds, seen["old"], seen["new"]))
 
 
-def main():
-    for test in (round_trip, bad_input, held_lock, killed_imports):
-        directory = tempfile.mkdtemp(prefix="kalendrix-ics-")
-        try:
-            test(directory)
-        finally:
-            shutil.rmtree(directory, ignore_errors=True)
-    print("iCalendar export and import: all checks passed")
+class IcsCommandsTest(harness.ProgramTest):
+    def test_round_trip(self):
+        round_trip(self.dir)
+
+    def test_bad_input(self):
+        bad_input(self.dir)
+
+    def test_held_lock(self):
+        held_lock(self.dir)
+
+    def test_killed_imports(self):
+        killed_imports(self.dir)
 
 
 if __name__ == "__main__":
-    main()
+    harness.main()

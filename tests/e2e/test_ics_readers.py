@@ -7,19 +7,24 @@ calcurse imports the export and shows the same dates, but for the 29th and
 the 30th, whose BYSETPOS it ignores;
 a calendar written by calcurse, and one shaped like the exports of common
 calendar services (time zones, folded lines, alarms, events that cannot
-be kept), import with the reports stated here."""
+be kept), import with the reports stated here.
+
+Run as: /usr/bin/python3 test_ics_readers.py path/to/kalendrix [-k NAME]
+"""
 
 import datetime
 import os
 import shutil
 import subprocess
 import sys
-import tempfile
 
 import icalendar
 from dateutil import rrule
 
-BINARY = os.path.abspath(sys.argv[1])
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+from harness import check, data_file  # noqa: E402
+
 EXPORTED_ON = datetime.date(2023, 12, 15)
 
 # One reminder of each kind, month ends and leap days among them; every
@@ -43,21 +48,9 @@ RECORDS = [
 ]
 
 
-def data_file(records):
-    """Records as code page 437 bytes, written here as the Latin-1 of each byte."""
-    return ("%d\r\n" % len(records) + "".join('"%s"\r\n' % r for r in records)).encode("latin-1")
-
-
-def check(condition, what):
-    if not condition:
-        raise AssertionError(what)
-
-
 def kalendrix(directory, today, *args, stdin=b""):
-    env = dict(os.environ, TZ="UTC")
-    return subprocess.run(["faketime", "%s 10:00:00" % today, BINARY] + list(args),
-                          cwd=directory, env=env, input=stdin, capture_output=True,
-                          timeout=60)
+    return harness.run(args, directory, today="%s 10:00:00" % today, env={"TZ": "UTC"},
+                       stdin=stdin, timeout=60)
 
 
 def program_dates(directory, today):
@@ -401,18 +394,22 @@ def from_service(directory):
         '"New Year\'s party photos" (2025-01-15): it happened once and has passed',
         '"Cancelled trip": it is cancelled',
     ], ["20250304Late call to TokyoO001", "20250304ChoirW001",
-        "20250503Gro\xe1mutters Geburtstag - Kuchen bestelleA007"])
+        "20250503Großmutters Geburtstag - Kuchen bestelleA007"])
 
 
-def main():
-    for test in (independent_reader, calcurse_reader, from_calcurse, from_service):
-        directory = tempfile.mkdtemp(prefix="kalendrix-readers-")
-        try:
-            test(directory)
-        finally:
-            shutil.rmtree(directory, ignore_errors=True)
-    print("independent readers and other programs' calendars: all checks passed")
+class IcsReadersTest(harness.ProgramTest):
+    def test_independent_reader(self):
+        independent_reader(self.dir)
+
+    def test_calcurse_reader(self):
+        calcurse_reader(self.dir)
+
+    def test_from_calcurse(self):
+        from_calcurse(self.dir)
+
+    def test_from_service(self):
+        from_service(self.dir)
 
 
 if __name__ == "__main__":
-    main()
+    harness.main()

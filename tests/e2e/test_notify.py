@@ -11,7 +11,7 @@ as plain text; without a bus, a server or notify-send the due list goes to
 standard output with --due's status; a server that never answers does not
 hold the program.
 
-Run as: python3 test_notify.py path/to/kalendrix
+Run as: python3 test_notify.py path/to/kalendrix [-k NAME]
 """
 
 import json
@@ -20,16 +20,14 @@ import select
 import shutil
 import subprocess
 import sys
-import tempfile
 from xml.sax.saxutils import unescape
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Terminal, snapshot  # noqa: E402
+import harness  # noqa: E402
+from harness import Terminal, check, data_file, snapshot  # noqa: E402
 
-BINARY = os.path.abspath(sys.argv[1])
 HERE = os.path.dirname(os.path.abspath(__file__))
 SERVER = os.path.join(HERE, "notification_server.py")
-FAKETIME = shutil.which("faketime")
 CRITICAL, NORMAL = 2, 1
 
 # (today, records, extra arguments, summary, body, urgency)
@@ -55,22 +53,12 @@ DUE_LISTS = [
 HOSTILE = "<b>$(touch PWNED)</b>&amp; `id`|*'\\n\\101"
 
 
-def check(condition, what):
-    if not condition:
-        raise AssertionError(what)
-
-
-def data_file(records):
-    return ("%d\r\n" % len(records) + "".join('"%s"\r\n' % r for r in records)).encode("cp437")
-
-
 def due_text(records, today, directory):
     """What --due prints for the records: the fallback's standard output."""
     path = os.path.join(directory, "due-copy.dat")
     with open(path, "wb") as f:
         f.write(data_file(records))
-    result = subprocess.run([FAKETIME, today + " 10:00:00", BINARY, "--due", "-f", path],
-                            stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+    result = harness.run(["--due", "-f", path], directory, today=today + " 10:00:00")
     os.unlink(path)
     return result.stdout
 
@@ -151,9 +139,8 @@ class Session:
 
 
 def notify(session, directory, today, *args, **env):
-    return subprocess.run([FAKETIME, today + " 10:00:00", BINARY, "--notify"] + list(args),
-                          cwd=directory, env=session.env(**env), stdin=subprocess.DEVNULL,
-                          capture_output=True, timeout=120)
+    return harness.run(["--notify"] + list(args), directory, today=today + " 10:00:00",
+                       environment=session.env(**env), timeout=120)
 
 
 def put(directory, records):
@@ -233,7 +220,8 @@ def by_hand(session, directory):
     env = {"DBUS_SESSION_BUS_ADDRESS": session.address,
            "XDG_STATE_HOME": os.path.join(session.scratch, "state"), "KALENDRIX_SOUND": "off"}
     before = len(session.calls())
-    with Terminal([BINARY, "--notify"], directory, today="1997-03-01 11:00:00", env=env) as t:
+    with Terminal([harness.PROGRAM, "--notify"], directory, today="1997-03-01 11:00:00",
+                  env=env) as t:
         t.start()
         status = t.wait_exit()
         screen = " ".join(line.strip() for line in t.wait_stable().lines())
@@ -308,20 +296,34 @@ def silent_server(session, directory):
         check("did not answer within" in err and "(%s was stopped)" % tool in err, what)
 
 
-def main():
-    for step in (due_lists, once_a_day, by_hand, plain_text, fallback, silent_server):
-        scratch = tempfile.mkdtemp(prefix="kalendrix-notify-")
-        directory = os.path.join(scratch, "data")
-        os.makedirs(directory)
-        session = Session(scratch)
-        try:
-            step(session, directory)
-        finally:
-            session.close()
-            shutil.rmtree(scratch, ignore_errors=True)
-    print("notify: %d due lists, once a day, plain text, fallbacks, a silent server: all passed"
-          % len(DUE_LISTS))
+class NotifyTest(harness.ProgramTest):
+    """Each case on a private bus of its own, its data in data/."""
+
+    def setUp(self):
+        super().setUp()
+        self.data = self.path("data")
+        os.makedirs(self.data)
+        self.session = Session(self.dir)
+        self.addCleanup(self.session.close)
+
+    def test_due_lists(self):
+        due_lists(self.session, self.data)
+
+    def test_once_a_day(self):
+        once_a_day(self.session, self.data)
+
+    def test_by_hand(self):
+        by_hand(self.session, self.data)
+
+    def test_plain_text(self):
+        plain_text(self.session, self.data)
+
+    def test_fallback(self):
+        fallback(self.session, self.data)
+
+    def test_silent_server(self):
+        silent_server(self.session, self.data)
 
 
 if __name__ == "__main__":
-    main()
+    harness.main()

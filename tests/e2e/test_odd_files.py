@@ -15,6 +15,10 @@
   terminal, every message that names a file or folder (the data file, its
   folder and the mkdir that makes it, a calendar, a vdir, the state
   directory, the companions) is held byte for byte: no escape or bell.
+
+Each case runs all its variants and fails with every one that failed.
+
+Run as: python3 test_odd_files.py path/to/kalendrix [-k NAME]
 """
 
 import fcntl
@@ -25,12 +29,12 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
+import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Terminal  # noqa: E402
+import harness  # noqa: E402
+from harness import Terminal, read  # noqa: E402
 
-BINARY = os.path.abspath(sys.argv[1])
 TODAY = "1997-03-01 10:00:00"
 MEMORY_LIMIT = 512 << 20
 LONGEST = '"19970315' + "e" * 40 + 'W999"\r\n'
@@ -76,9 +80,7 @@ def one_text(screen):
 
 def check_mode(directory):
     try:
-        result = subprocess.run(["faketime", TODAY, BINARY, "CHECK"], cwd=directory,
-                                stdin=subprocess.DEVNULL, capture_output=True, timeout=20,
-                                preexec_fn=limited)
+        result = harness.run(["CHECK"], directory, today=TODAY, timeout=20, preexec_fn=limited)
     except subprocess.TimeoutExpired:
         return None, "still running after 20 s"
     return result.returncode, result.stderr.decode(errors="replace")
@@ -87,7 +89,7 @@ def check_mode(directory):
 def menu(directory, command=None, today=TODAY):
     """The menu in tmux: its status, the last screen and the window title,
     quit if it gets that far."""
-    with Terminal(command or [BINARY], directory, today=today,
+    with Terminal(command or [harness.PROGRAM], directory, today=today,
                   env={"KALENDRIX_SOUND": "off"},
                   preamble="ulimit -v %d" % (MEMORY_LIMIT >> 10)) as t:
         t.start()
@@ -161,9 +163,9 @@ def closed_standard_error(failures):
             f.write(data)
         try:
             # Without faketime, whose own files would take descriptor 2 first.
-            status, _, _ = menu(directory, ["sh", "-c", before + 'exec "$0" 2>&-', BINARY],
-                                today=None)
-            files = {name: open(os.path.join(directory, name), "rb").read()
+            status, _, _ = menu(directory, ["sh", "-c", before + 'exec "$0" 2>&-',
+                                            harness.PROGRAM], today=None)
+            files = {name: read(os.path.join(directory, name))
                      for name in os.listdir(directory)}
         finally:
             shutil.rmtree(directory, ignore_errors=True)
@@ -198,16 +200,14 @@ def no_lock_beside_what_is_no_data_file(failures):
             f.write(PASSWD)
         with open(os.path.join(directory, "cal.ics"), "wb") as f:
             f.write(CALENDAR)
-        command = [BINARY, "--file", "passwd"] + args
+        command = ["--file", "passwd"] + args
         try:
             if terminal:
-                status = menu(directory, command)[0]
+                status = menu(directory, [harness.PROGRAM] + command)[0]
             else:
-                status = subprocess.run(["faketime", TODAY] + command, cwd=directory,
-                                        stdin=subprocess.DEVNULL, capture_output=True,
-                                        timeout=20).returncode
+                status = harness.run(command, directory, today=TODAY, timeout=20).returncode
             names = sorted(os.listdir(directory))
-            kept = open(os.path.join(directory, "passwd"), "rb").read() == PASSWD
+            kept = read(os.path.join(directory, "passwd")) == PASSWD
         finally:
             shutil.rmtree(directory, ignore_errors=True)
         ok = status in (2, 3) and names == ["cal.ics", "passwd"] and kept
@@ -249,7 +249,7 @@ def names_in_messages(failures):
             holder = open(path + ".lock", "wb")
             fcntl.flock(holder, fcntl.LOCK_EX)
         try:
-            with Terminal([BINARY] + words, directory, today=TODAY,
+            with Terminal([harness.PROGRAM] + words, directory, today=TODAY,
                           env=dict({"KALENDRIX_SOUND": "off"}, **env)) as t:
                 t.start()
                 status = t.wait_exit()
@@ -342,10 +342,9 @@ def names_in_every_message(failures):
             # Paths in the environment are the case's own.
             environment.update({k: os.path.join(directory, v) for k, v in env.items()})
             for args in first:
-                subprocess.run(["faketime", TODAY, BINARY] + args, cwd=directory, env=environment,
-                               stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
+                harness.run(args, directory, today=TODAY, environment=environment, timeout=20)
             result = subprocess.run(["sh", "-c", before + 'exec faketime "$@"', "sh", TODAY,
-                                     BINARY] + words, cwd=directory, env=environment,
+                                     harness.PROGRAM] + words, cwd=directory, env=environment,
                                     stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
         finally:
             shutil.rmtree(directory, ignore_errors=True)
@@ -362,18 +361,30 @@ def names_in_every_message(failures):
         print("every message, %s: %s" % (case, "FAILED" if problems else "ok"))
 
 
-def main():
-    failures = []
-    special_files(failures)
-    hostile_lock_file(failures)
-    closed_standard_error(failures)
-    no_lock_beside_what_is_no_data_file(failures)
-    names_in_messages(failures)
-    names_in_every_message(failures)
-    for f in failures:
-        print("FAIL:", f)
-    sys.exit(1 if failures else 0)
+class OddFilesTest(unittest.TestCase):
+    def each_variant(self, case):
+        failures = []
+        case(failures)
+        self.assertEqual(failures, [])
+
+    def test_special_files(self):
+        self.each_variant(special_files)
+
+    def test_hostile_lock_file(self):
+        self.each_variant(hostile_lock_file)
+
+    def test_closed_standard_error(self):
+        self.each_variant(closed_standard_error)
+
+    def test_no_lock_beside_what_is_no_data_file(self):
+        self.each_variant(no_lock_beside_what_is_no_data_file)
+
+    def test_names_in_messages(self):
+        self.each_variant(names_in_messages)
+
+    def test_names_in_every_message(self):
+        self.each_variant(names_in_every_message)
 
 
 if __name__ == "__main__":
-    main()
+    harness.main()

@@ -3,20 +3,19 @@ start-up update, and the order of its system calls must make the save
 durable and atomic. A dropped fsync shows nowhere else: the bytes are
 right, only a crash at the wrong moment would lose them.
 
-Run as: python3 test_save_syscalls.py path/to/kalendrix
+Run as: python3 test_save_syscalls.py path/to/kalendrix [-k NAME]
 """
 
 import os
 import re
 import shutil
-import subprocess
 import sys
-import tempfile
+import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Terminal  # noqa: E402
+import harness  # noqa: E402
+from harness import Terminal, check  # noqa: E402
 
-BINARY = os.path.abspath(sys.argv[1])
 # The passed X record makes the start-up update save, whatever today is.
 BEFORE = b'2\r\n"19970220Old billX007"\r\n"20740301Pay rentO000"\r\n'
 CALLS = "openat,write,fsync,fdatasync,link,linkat,rename,renameat,renameat2,close"
@@ -29,12 +28,12 @@ def traced_save(directory):
     trace = os.path.join(directory, "..", os.path.basename(directory) + ".trace")
     with open(os.path.join(directory, "reminder.dat"), "wb") as f:
         f.write(BEFORE)
-    command = ["strace", "-f", "-y", "-qq", "-e", "trace=" + CALLS, "-o", trace, BINARY]
+    command = ["strace", "-f", "-y", "-qq", "-e", "trace=" + CALLS, "-o", trace, harness.PROGRAM]
     with Terminal(command, directory, today=None, env={"KALENDRIX_SOUND": "off"}) as t:
         t.start()
         t.wait_for("Reminders on File")
         t.send("q")
-        assert t.wait_exit() == 0
+        check(t.wait_exit() == 0, "the traced run quits with status 0")
     with open(trace) as f:
         lines = f.read().splitlines()
     os.remove(trace)
@@ -109,21 +108,16 @@ RULES = [
 ]
 
 
-def main():
-    if not shutil.which("strace"):
-        print("SKIPPED: no strace (scripts/install-deps installs it)")
-        return
-    directory = os.path.realpath(tempfile.mkdtemp(prefix="kalendrix-syscalls-"))
-    data = os.path.join(directory, "reminder.dat")
-    try:
+@unittest.skipUnless(shutil.which("strace"), "no strace (scripts/install-deps installs it)")
+class SaveSyscallsTest(harness.ProgramTest):
+    def test_a_save_is_durable_and_atomic(self):
+        directory = os.path.realpath(self.dir)
+        data = os.path.join(directory, "reminder.dat")
         calls = traced_save(directory)
-    finally:
-        shutil.rmtree(directory, ignore_errors=True)
-    failures = [what for what, rule in RULES if not rule(calls, data)]
-    for what, _ in RULES:
-        print("%s: %s" % (what, "FAILED" if what in failures else "ok"))
-    sys.exit(1 if failures else 0)
+        for what, rule in RULES:
+            with self.subTest(what):
+                check(rule(calls, data), what)
 
 
 if __name__ == "__main__":
-    main()
+    harness.main()

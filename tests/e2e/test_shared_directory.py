@@ -4,8 +4,10 @@ An owner runs kalendrix in a shared directory like /tmp, where an intruder
 (another ordinary user) has planted links and lock files; and in the
 owner's own directory, on files whose group or ACL give others access.
 Both users are created for the test (useradd, removed afterwards), so it
-needs root; run otherwise, it says that it skipped everything. They run a
-copy of the binary, which the build tree may keep out of their reach.
+needs root; run otherwise, every case is skipped. They run a copy of the
+binary, which the build tree may keep out of their reach; each case has
+users of its own, so that it runs alone as in the whole, and runs every
+variant, failing with each one that failed.
 
 - A link the intruder made is refused with a plain message and status 3,
   in every mode: nothing is created, removed or locked where it points.
@@ -17,10 +19,13 @@ copy of the binary, which the build tree may keep out of their reach.
 - The intruder's reminder.dat.prev (a file, or a link to the owner's file)
   stops no save and no --undo: it is left alone, said once, and the
   history keeps the version it would have held.
+
+Run as: python3 test_shared_directory.py path/to/kalendrix [-k NAME]
 """
 
 import contextlib
 import grp
+import itertools
 import os
 import pwd
 import re
@@ -28,18 +33,19 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
 from harness import Terminal  # noqa: E402
 from made_users import MadeUsers, why_not  # noqa: E402
 
-BINARY = os.path.abspath(sys.argv[1])
 TODAY = "1997-03-01 10:00:00"
 MENU = "Reminders on File"
 # The passed X record makes every start-up write the file back.
 NEEDS_UPDATE = b'2\r\n"19970220Old billX007"\r\n"19970301Pay rentO000"\r\n'
 UPDATED = b'1\r\n"19970301Pay rentO000"\r\n'
-TAG = "%d" % os.getpid()
+_serial = itertools.count()
 
 
 def run(*command):
@@ -51,10 +57,11 @@ class Users(MadeUsers):
     group that neither belongs to."""
 
     def __init__(self):
-        self.owner, self.intruder = "kx-owner-" + TAG, "kx-intruder-" + TAG
-        self.mate = "kx-mate-" + TAG
-        self.group, self.foreign = "kx-team-" + TAG, "kx-foreign-" + TAG
-        super().__init__(BINARY, [self.owner, self.intruder, self.mate],
+        tag = "%d-%d" % (os.getpid(), next(_serial))
+        self.owner, self.intruder = "kx-owner-" + tag, "kx-intruder-" + tag
+        self.mate = "kx-mate-" + tag
+        self.group, self.foreign = "kx-team-" + tag, "kx-foreign-" + tag
+        super().__init__(harness.PROGRAM, [self.owner, self.intruder, self.mate],
                          [self.group, self.foreign],
                          {self.owner: [self.group], self.mate: [self.group]})
 
@@ -407,12 +414,6 @@ def root_leaves_the_owner_able(users, failures):
             os.remove(os.path.join(home, name))
 
 
-CASES = [planted_links, planted_directory_link, planted_printer_links, own_link_is_followed,
-         planted_lock_file, planted_previous_version, group_members_share_the_lock,
-         root_leaves_the_owner_able,
-         save_keeps_group_and_acl, save_refuses_a_group_it_cannot_keep]
-
-
 def expect(failures, what, got, wanted):
     if got != wanted:
         failures.append("%s: got %r, wanted %r" % (what, got, wanted))
@@ -424,21 +425,48 @@ def expect_words(failures, what, text, *words):
             failures.append("%s: %r not in %r" % (what, word, text))
 
 
-def main():
-    why = why_not("setfacl", "getfacl")
-    if why:
-        print("SKIPPED every case: %s" % why)
-        return
-    failures = []
-    with Users() as users:
-        for case in CASES:
-            before = len(failures)
-            case(users, failures)
-            print("%s: %s" % (case.__name__, "ok" if len(failures) == before else "FAILED"))
-    for f in failures:
-        print("FAIL:", f)
-    sys.exit(1 if failures else 0)
+@unittest.skipIf(why_not("setfacl", "getfacl"), why_not("setfacl", "getfacl"))
+class SharedDirectoryTest(unittest.TestCase):
+    def setUp(self):
+        self.users = Users()
+        self.users.__enter__()
+        self.addCleanup(self.users.__exit__)
+
+    def every_variant(self, case):
+        failures = []
+        case(self.users, failures)
+        self.assertEqual(failures, [])
+
+    def test_planted_links(self):
+        self.every_variant(planted_links)
+
+    def test_planted_directory_link(self):
+        self.every_variant(planted_directory_link)
+
+    def test_planted_printer_links(self):
+        self.every_variant(planted_printer_links)
+
+    def test_own_link_is_followed(self):
+        self.every_variant(own_link_is_followed)
+
+    def test_planted_lock_file(self):
+        self.every_variant(planted_lock_file)
+
+    def test_planted_previous_version(self):
+        self.every_variant(planted_previous_version)
+
+    def test_group_members_share_the_lock(self):
+        self.every_variant(group_members_share_the_lock)
+
+    def test_root_leaves_the_owner_able(self):
+        self.every_variant(root_leaves_the_owner_able)
+
+    def test_save_keeps_group_and_acl(self):
+        self.every_variant(save_keeps_group_and_acl)
+
+    def test_save_refuses_a_group_it_cannot_keep(self):
+        self.every_variant(save_refuses_a_group_it_cannot_keep)
 
 
 if __name__ == "__main__":
-    main()
+    harness.main()

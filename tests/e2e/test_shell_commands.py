@@ -9,40 +9,27 @@ list itself (--due --days 0, run on each of those days) shows a reminder as
 due today. Each --json output is parsed with Python's json module and
 compared field by field with the tab-separated lines of the same command.
 
-Run as: python3 test_shell_commands.py path/to/kalendrix
+Run as: python3 test_shell_commands.py path/to/kalendrix [-k NAME]
 """
 
 import datetime
 import json
 import os
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Terminal  # noqa: E402
+import harness  # noqa: E402
+from harness import Terminal, check, data_file  # noqa: E402
 
-BINARY = os.path.abspath(sys.argv[1])
 TODAY = "2024-02-27"  # a Tuesday in a leap year, two days before 29 February
 SAME = "unchanged"
 BAD = r"^kalendrix: --add: %s; nothing was added\n$"
 
 
-def data_file(records):
-    return ("%d\r\n" % len(records) + "".join('"%s"\r\n' % r for r in records)).encode("cp437")
-
-
-def check(condition, what):
-    if not condition:
-        raise AssertionError(what)
-
-
 def run(args, directory, today=TODAY):
-    result = subprocess.run(["faketime", today + " 10:00:00", BINARY, "-f", "r.dat"] + args,
-                            cwd=directory, stdin=subprocess.DEVNULL, capture_output=True,
-                            timeout=30, env=dict(os.environ, KALENDRIX_SOUND="off"))
+    result = harness.run(["-f", "r.dat"] + args, directory, today=today + " 10:00:00",
+                         env={"KALENDRIX_SOUND": "off"})
     return result.returncode, result.stdout.decode(), result.stderr.decode()
 
 
@@ -157,21 +144,17 @@ ADD_CASES = [type_case(t) for t in "OXDWBMQSA"] + [
 ]
 
 
-def add_cases():
-    directory = tempfile.mkdtemp(prefix="kalendrix-add-")
-    try:
-        for args, before, status, out, err, after in ADD_CASES:
-            put(directory, before)
-            was = on_file(directory)
-            got = run(args, directory)
-            what = "%r: %r" % (args, got)
-            check(got[0] == status and got[1] == out and re.search(err, got[2]) and
-                  (err or not got[2]), what)
-            now = on_file(directory)
-            expected = was if after == SAME else (None if after is None else data_file(after))
-            check(now == expected, "%s\nfile %r, expected %r" % (what, now, expected))
-    finally:
-        shutil.rmtree(directory, ignore_errors=True)
+def add_cases(directory):
+    for args, before, status, out, err, after in ADD_CASES:
+        put(directory, before)
+        was = on_file(directory)
+        got = run(args, directory)
+        what = "%r: %r" % (args, got)
+        check(got[0] == status and got[1] == out and re.search(err, got[2]) and
+              (err or not got[2]), what)
+        now = on_file(directory)
+        expected = was if after == SAME else (None if after is None else data_file(after))
+        check(now == expected, "%s\nfile %r, expected %r" % (what, now, expected))
 
 
 # (today, the date as typed, the stored date or the refusal's words)
@@ -209,45 +192,37 @@ DATE_CASES = [
 ]
 
 
-def date_forms():
-    directory = tempfile.mkdtemp(prefix="kalendrix-dates-")
-    try:
-        for today, typed, wanted in DATE_CASES:
-            put(directory, [])
-            got = run(["--add", typed, "On " + typed], directory, today=today)
-            what = "%s, %r: %r" % (today, typed, got)
-            if wanted.isdigit():
-                line = "%s-%s-%s\tO\t30\tOn %s\n" % (wanted[:4], wanted[4:6], wanted[6:], typed)
-                check(got == (0, line, ""), what)
-                check(on_file(directory) == data_file([wanted + "On %sO030" % typed]), what)
-            else:
-                check(got == (2, "", "kalendrix: --add: %s; nothing was added\n" % wanted), what)
-                check(on_file(directory) == data_file([]), what)
-    finally:
-        shutil.rmtree(directory, ignore_errors=True)
+def date_forms(directory):
+    for today, typed, wanted in DATE_CASES:
+        put(directory, [])
+        got = run(["--add", typed, "On " + typed], directory, today=today)
+        what = "%s, %r: %r" % (today, typed, got)
+        if wanted.isdigit():
+            line = "%s-%s-%s\tO\t30\tOn %s\n" % (wanted[:4], wanted[4:6], wanted[6:], typed)
+            check(got == (0, line, ""), what)
+            check(on_file(directory) == data_file([wanted + "On %sO030" % typed]), what)
+        else:
+            check(got == (2, "", "kalendrix: --add: %s; nothing was added\n" % wanted), what)
+            check(on_file(directory) == data_file([]), what)
 
 
-def beside_a_menu_and_undo():
-    directory = tempfile.mkdtemp(prefix="kalendrix-add-menu-")
-    try:
-        put(directory, BEFORE)
-        with Terminal([BINARY, "-f", "r.dat"], directory, today=TODAY + " 10:00:00",
-                      env={"KALENDRIX_SOUND": "off"}) as menu:
-            menu.start()
-            menu.wait_for("K A L E N D R I X")
-            status, out, err = run(["--add", "2024-03-05", "x"], directory)
-            check(status == 4 and out == "" and
-                  re.search(r"^kalendrix: r.dat is in use by another kalendrix, process \d+; "
-                            r"nothing was added\n$", err), "beside a menu: %r" % ((status, out,
-                                                                                   err),))
-            check(on_file(directory) == data_file(BEFORE), "beside a menu: the file is as it was")
-            menu.send("q")
-            check(menu.wait_exit() == 0, "the menu quits")
-        check(run(["--add", "2024-03-05", "Undone"], directory)[0] == 0, "the add")
-        check(run(["--undo"], directory)[0] == 0, "--undo after --add")
-        check(on_file(directory) == data_file(BEFORE), "--undo takes the added reminder back")
-    finally:
-        shutil.rmtree(directory, ignore_errors=True)
+def beside_a_menu_and_undo(directory):
+    put(directory, BEFORE)
+    with Terminal([harness.PROGRAM, "-f", "r.dat"], directory, today=TODAY + " 10:00:00",
+                  env={"KALENDRIX_SOUND": "off"}) as menu:
+        menu.start()
+        menu.wait_for("K A L E N D R I X")
+        status, out, err = run(["--add", "2024-03-05", "x"], directory)
+        check(status == 4 and out == "" and
+              re.search(r"^kalendrix: r.dat is in use by another kalendrix, process \d+; "
+                        r"nothing was added\n$", err), "beside a menu: %r" % ((status, out,
+                                                                               err),))
+        check(on_file(directory) == data_file(BEFORE), "beside a menu: the file is as it was")
+        menu.send("q")
+        check(menu.wait_exit() == 0, "the menu quits")
+    check(run(["--add", "2024-03-05", "Undone"], directory)[0] == 0, "the add")
+    check(run(["--undo"], directory)[0] == 0, "--undo after --add")
+    check(on_file(directory) == data_file(BEFORE), "--undo takes the added reminder back")
 
 
 # A reminder of every type, on month ends and 29 February; a passed X one
@@ -271,28 +246,24 @@ def check_list_today(directory, day):
             if f[1] == "Today"]
 
 
-def agenda_against_the_check_list():
-    directory = tempfile.mkdtemp(prefix="kalendrix-agenda-")
-    try:
-        put(directory, EVERY_TYPE)
-        for start, days in SPANS:
-            status, out, err = run(["--agenda", "--days", str(days)], directory, today=start)
-            lines = [line.split("\t") for line in out.splitlines()]
-            check(status == (0 if lines else 1) and err == "" and out.endswith("\n"),
-                  "agenda from %s: %r" % (start, (status, out, err)))
-            expected = []
-            for n in range(days + 1):
-                expected += check_list_today(directory, day_after(start, n))
-            check([(f[0], f[2]) for f in lines] == expected,
-                  "agenda from %s for %d days:\n%s\nthe check list's days:\n%s" % (
-                      start, days, out, expected))
-            for date, occurs, _ in lines:
-                n = (datetime.date.fromisoformat(date) - datetime.date.fromisoformat(start)).days
-                words = {0: "Today", 1: "Tomorrow"}.get(n, "%s days" % format(n, ","))
-                check(occurs == words, "agenda from %s: %s is %r" % (start, date, occurs))
-        check(on_file(directory) == data_file(EVERY_TYPE), "the agenda only reads")
-    finally:
-        shutil.rmtree(directory, ignore_errors=True)
+def agenda_against_the_check_list(directory):
+    put(directory, EVERY_TYPE)
+    for start, days in SPANS:
+        status, out, err = run(["--agenda", "--days", str(days)], directory, today=start)
+        lines = [line.split("\t") for line in out.splitlines()]
+        check(status == (0 if lines else 1) and err == "" and out.endswith("\n"),
+              "agenda from %s: %r" % (start, (status, out, err)))
+        expected = []
+        for n in range(days + 1):
+            expected += check_list_today(directory, day_after(start, n))
+        check([(f[0], f[2]) for f in lines] == expected,
+              "agenda from %s for %d days:\n%s\nthe check list's days:\n%s" % (
+                  start, days, out, expected))
+        for date, occurs, _ in lines:
+            n = (datetime.date.fromisoformat(date) - datetime.date.fromisoformat(start)).days
+            words = {0: "Today", 1: "Tomorrow"}.get(n, "%s days" % format(n, ","))
+            check(occurs == words, "agenda from %s: %s is %r" % (start, date, occurs))
+    check(on_file(directory) == data_file(EVERY_TYPE), "the agenda only reads")
 
 
 FIELDS = ["date", "days_until", "occurs", "event", "type", "lead_days", "uid"]
@@ -311,58 +282,54 @@ def exported_uids(directory):
     return uids
 
 
-def json_against_the_lines():
-    directory = tempfile.mkdtemp(prefix="kalendrix-json-")
-    try:
-        put(directory, EVERY_TYPE)
-        # No identity on file yet: the one each record makes, which the
-        # first save keeps.
-        unsaved = {o["event"]: o["uid"] for o in json.loads(run(["--list", "--json"],
-                                                                 directory)[1])}
-        check(run(["--add", "2024-03-20", "Saved"], directory)[0] == 0, "the save")
-        saved = {o["event"]: o["uid"] for o in json.loads(run(["--list", "--json"], directory)[1])}
-        check(all(saved[e] == u for e, u in unsaved.items() if e in saved) and
-              re.fullmatch(r"[0-9a-f]{32}@kalendrix", saved["Saved"]),
-              "the first save keeps them: %r, were %r" % (saved, unsaved))
-        uids = exported_uids(directory)
-        for command, extra in (("--due", []), ("--due", ["--days", "30"]), ("--list", []),
-                               ("--agenda", []), ("--agenda", ["--days", "40"])):
-            text = run([command] + extra, directory)
-            as_json = run([command, "--json"] + extra, directory)
-            what = "%s %s:\n%s\n%s" % (command, extra, text[1], as_json[1])
-            check(as_json[0] == text[0] and as_json[2] == "" and as_json[1].endswith("]\n"), what)
-            objects = json.loads(as_json[1])
-            lines = [line.split("\t") for line in text[1].splitlines()]
-            check(isinstance(objects, list) and len(objects) == len(lines) > 0, what)
-            for obj, line in zip(objects, lines):
-                check(list(obj) == FIELDS, what + "\nfields %s" % list(obj))
-                check(isinstance(obj["days_until"], int) and isinstance(obj["lead_days"], int),
-                      what)
-                check([str(obj[name]) for name in LINE_FIELDS[command]] == line, what)
-                n = (datetime.date.fromisoformat(obj["date"]) -
-                     datetime.date.fromisoformat(TODAY)).days
-                check(obj["days_until"] == n, what)
-                # A new one, or the one the record made before the file kept any.
-                check(re.fullmatch(r"[0-9a-f]{32}@kalendrix|[0-9a-f]{16}-[0-9]+@kalendrix",
-                                   obj["uid"]) and
-                      obj["uid"] == uids[obj["event"]], what + "\nthe calendar's %r" % uids)
-        listed = json.loads(run(["--list", "--json"], directory)[1])
-        check(len({o["uid"] for o in listed}) == len(listed), "one identity each")
-        check(any(o["event"] == "Caf\u00e9 \\ <b>" for o in listed),
-              "the event decoded from code page 437")
-        put(directory, [])
-        for command in ("--due", "--list", "--agenda"):
-            status, out, err = run([command, "--json"], directory)
-            check(out == "[]\n" and status == (0 if command == "--list" else 1) and err == "",
-                  "%s --json of no reminders: %r" % (command, (status, out, err)))
-        put(directory, None)
-        status, out, err = run(["--list", "--json"], directory)
-        check((status, out) == (0, "[]\n") and err.startswith("kalendrix: no reminders: /") and
-              err.endswith("r.dat does not exist (--file or KALENDRIX_FILE names the data "
-                           "file)\n"), "a missing file: %r" % ((status, out, err),))
-        check(on_file(directory) is None, "nothing is created")
-    finally:
-        shutil.rmtree(directory, ignore_errors=True)
+def json_against_the_lines(directory):
+    put(directory, EVERY_TYPE)
+    # No identity on file yet: the one each record makes, which the
+    # first save keeps.
+    unsaved = {o["event"]: o["uid"] for o in json.loads(run(["--list", "--json"],
+                                                             directory)[1])}
+    check(run(["--add", "2024-03-20", "Saved"], directory)[0] == 0, "the save")
+    saved = {o["event"]: o["uid"] for o in json.loads(run(["--list", "--json"], directory)[1])}
+    check(all(saved[e] == u for e, u in unsaved.items() if e in saved) and
+          re.fullmatch(r"[0-9a-f]{32}@kalendrix", saved["Saved"]),
+          "the first save keeps them: %r, were %r" % (saved, unsaved))
+    uids = exported_uids(directory)
+    for command, extra in (("--due", []), ("--due", ["--days", "30"]), ("--list", []),
+                           ("--agenda", []), ("--agenda", ["--days", "40"])):
+        text = run([command] + extra, directory)
+        as_json = run([command, "--json"] + extra, directory)
+        what = "%s %s:\n%s\n%s" % (command, extra, text[1], as_json[1])
+        check(as_json[0] == text[0] and as_json[2] == "" and as_json[1].endswith("]\n"), what)
+        objects = json.loads(as_json[1])
+        lines = [line.split("\t") for line in text[1].splitlines()]
+        check(isinstance(objects, list) and len(objects) == len(lines) > 0, what)
+        for obj, line in zip(objects, lines):
+            check(list(obj) == FIELDS, what + "\nfields %s" % list(obj))
+            check(isinstance(obj["days_until"], int) and isinstance(obj["lead_days"], int),
+                  what)
+            check([str(obj[name]) for name in LINE_FIELDS[command]] == line, what)
+            n = (datetime.date.fromisoformat(obj["date"]) -
+                 datetime.date.fromisoformat(TODAY)).days
+            check(obj["days_until"] == n, what)
+            # A new one, or the one the record made before the file kept any.
+            check(re.fullmatch(r"[0-9a-f]{32}@kalendrix|[0-9a-f]{16}-[0-9]+@kalendrix",
+                               obj["uid"]) and
+                  obj["uid"] == uids[obj["event"]], what + "\nthe calendar's %r" % uids)
+    listed = json.loads(run(["--list", "--json"], directory)[1])
+    check(len({o["uid"] for o in listed}) == len(listed), "one identity each")
+    check(any(o["event"] == "Caf\u00e9 \\ <b>" for o in listed),
+          "the event decoded from code page 437")
+    put(directory, [])
+    for command in ("--due", "--list", "--agenda"):
+        status, out, err = run([command, "--json"], directory)
+        check(out == "[]\n" and status == (0 if command == "--list" else 1) and err == "",
+              "%s --json of no reminders: %r" % (command, (status, out, err)))
+    put(directory, None)
+    status, out, err = run(["--list", "--json"], directory)
+    check((status, out) == (0, "[]\n") and err.startswith("kalendrix: no reminders: /") and
+          err.endswith("r.dat does not exist (--file or KALENDRIX_FILE names the data "
+                       "file)\n"), "a missing file: %r" % ((status, out, err),))
+    check(on_file(directory) is None, "nothing is created")
 
 
 # Every reminder with its identity on file: an add and a delete of another
@@ -466,118 +433,116 @@ def with_uids(text, uids):
     return text
 
 
-def edit_cases():
-    directory = tempfile.mkdtemp(prefix="kalendrix-edit-")
-    try:
-        for args, status, out, err, after in EDIT_CASES:
-            with_identities(directory, EDITED)
-            uids = uids_by_record(directory)
-            args = [with_uids(a, uids) for a in args]
-            got = run(args, directory)
-            what = "%r: %r" % (args, got)
-            wanted = (status, with_uids(out, uids))
-            check(got[:2] == wanted, what)
-            check(re.fullmatch(re.escape(with_uids(err, uids)).replace("\\^", "^").replace(
-                "\\$", "$"), got[2]) if err else got[2] == "", what)
-            expected = data_file(EDITED if after == SAME else after)
-            check(on_file(directory) == expected, "%s\nfile %r" % (what, on_file(directory)))
-            if status == 0 and args[0] == "--edit":
-                kept = uids_by_record(directory)
-                check(sorted(kept.values()) == sorted(uids.values()), "%s: the identities kept: "
-                      "%r, were %r" % (what, kept, uids))
-    finally:
-        shutil.rmtree(directory, ignore_errors=True)
+def edit_cases(directory):
+    for args, status, out, err, after in EDIT_CASES:
+        with_identities(directory, EDITED)
+        uids = uids_by_record(directory)
+        args = [with_uids(a, uids) for a in args]
+        got = run(args, directory)
+        what = "%r: %r" % (args, got)
+        wanted = (status, with_uids(out, uids))
+        check(got[:2] == wanted, what)
+        check(re.fullmatch(re.escape(with_uids(err, uids)).replace("\\^", "^").replace(
+            "\\$", "$"), got[2]) if err else got[2] == "", what)
+        expected = data_file(EDITED if after == SAME else after)
+        check(on_file(directory) == expected, "%s\nfile %r" % (what, on_file(directory)))
+        if status == 0 and args[0] == "--edit":
+            kept = uids_by_record(directory)
+            check(sorted(kept.values()) == sorted(uids.values()), "%s: the identities kept: "
+                  "%r, were %r" % (what, kept, uids))
 
 
-def utf8_in_and_out():
+def utf8_in_and_out(directory):
     """An event typed in UTF-8 is stored as code page 437 and comes back
     the same through --list and --json, as the import's would."""
-    directory = tempfile.mkdtemp(prefix="kalendrix-utf8-")
-    try:
-        event = "Zahn\u00e4rztin \u2192 \u00bd \u00b0C \u03b1\u03c0\u03a3 \u2592\u00a3"
-        with_identities(directory, ["20240301Pay rentM000"])
-        got = run(["--edit", "2024-03-01", "Pay rent", "--event", event], directory)
-        check(got[0] == 2 and "character 12 ('\u2192', U+2192)" in got[2], "an arrow: %r" % (got,))
-        event = event.replace(" \u2192", "")
-        check(run(["--edit", "2024-03-01", "Pay rent", "--event", event], directory)[0] == 0,
-              "the edit")
-        check(on_file(directory) == data_file(["20240301%sM000" % event]), "stored as code page 437")
-        check(run(["--list"], directory)[1] == "2024-03-01\tM\t0\t%s\n" % event, "--list")
-        check(json.loads(run(["--list", "--json"], directory)[1])[0]["event"] == event, "--json")
-        check(run(["--delete", "2024-03-01", event], directory)[0] == 0, "named by its UTF-8")
-    finally:
-        shutil.rmtree(directory, ignore_errors=True)
+    event = "Zahn\u00e4rztin \u2192 \u00bd \u00b0C \u03b1\u03c0\u03a3 \u2592\u00a3"
+    with_identities(directory, ["20240301Pay rentM000"])
+    got = run(["--edit", "2024-03-01", "Pay rent", "--event", event], directory)
+    check(got[0] == 2 and "character 12 ('\u2192', U+2192)" in got[2], "an arrow: %r" % (got,))
+    event = event.replace(" \u2192", "")
+    check(run(["--edit", "2024-03-01", "Pay rent", "--event", event], directory)[0] == 0,
+          "the edit")
+    check(on_file(directory) == data_file(["20240301%sM000" % event]), "stored as code page 437")
+    check(run(["--list"], directory)[1] == "2024-03-01\tM\t0\t%s\n" % event, "--list")
+    check(json.loads(run(["--list", "--json"], directory)[1])[0]["event"] == event, "--json")
+    check(run(["--delete", "2024-03-01", event], directory)[0] == 0, "named by its UTF-8")
 
 
 def vdir_items(vdir):
     items = {}
     for name in sorted(os.listdir(vdir)):
-        text = open(os.path.join(vdir, name), encoding="utf-8").read().replace("\r\n ", "")
+        with open(os.path.join(vdir, name), encoding="utf-8") as f:
+            text = f.read().replace("\r\n ", "")
         fields = dict(line.split(":", 1) for line in text.splitlines() if ":" in line)
         items[name] = (fields["UID"], fields["SUMMARY"])
     return items
 
 
-def an_edit_syncs_as_an_edit():
-    directory = tempfile.mkdtemp(prefix="kalendrix-edit-sync-")
-    try:
-        vdir = os.path.join(directory, "vdir")
-        os.mkdir(vdir)
-        put(directory, ["20240301Pay rentM000", "20240305DentistO007"])
-        check(run(["--sync", "vdir"], directory)[0] == 0, "the first sync")
-        before = vdir_items(vdir)
-        uid = uids_by_record(directory)["20240305DentistO007"]
-        check(run(["--edit", uid, "--event", "Dentist at 9", "--date", "+7"], directory)[0] == 0,
-              "the edit")
-        status, out, err = run(["--sync", "vdir"], directory)
-        check(status == 0 and "vdir 0 added, 1 changed, 0 deleted" in out, "%r" % ((out, err),))
-        after = vdir_items(vdir)
-        check(set(after) == set(before), "the same files: %r, were %r" % (after, before))
-        changed = {name for name in after if after[name] != before[name]}
-        check(len(changed) == 1 and after[changed.pop()] == (uid, "Dentist at 9"),
-              "the item's UID and file kept: %r, were %r" % (after, before))
-        check(uids_by_record(directory)["20240305Dentist at 9O007"] == uid, "the same identity")
-    finally:
-        shutil.rmtree(directory, ignore_errors=True)
+def an_edit_syncs_as_an_edit(directory):
+    vdir = os.path.join(directory, "vdir")
+    os.mkdir(vdir)
+    put(directory, ["20240301Pay rentM000", "20240305DentistO007"])
+    check(run(["--sync", "vdir"], directory)[0] == 0, "the first sync")
+    before = vdir_items(vdir)
+    uid = uids_by_record(directory)["20240305DentistO007"]
+    check(run(["--edit", uid, "--event", "Dentist at 9", "--date", "+7"], directory)[0] == 0,
+          "the edit")
+    status, out, err = run(["--sync", "vdir"], directory)
+    check(status == 0 and "vdir 0 added, 1 changed, 0 deleted" in out, "%r" % ((out, err),))
+    after = vdir_items(vdir)
+    check(set(after) == set(before), "the same files: %r, were %r" % (after, before))
+    changed = {name for name in after if after[name] != before[name]}
+    check(len(changed) == 1 and after[changed.pop()] == (uid, "Dentist at 9"),
+          "the item's UID and file kept: %r, were %r" % (after, before))
+    check(uids_by_record(directory)["20240305Dentist at 9O007"] == uid, "the same identity")
 
 
-def undo_an_edit_and_a_delete():
-    directory = tempfile.mkdtemp(prefix="kalendrix-edit-undo-")
-    try:
-        with_identities(directory, EDITED)
-        uids = uids_by_record(directory)
-        steps = [["--edit", uids["20240301Pay rentM000"], "--lead", "9"],
-                 ["--delete", "2024-02-29", "Leap day"]]
-        for step in steps:
-            check(run(step, directory)[0] == 0, "%r" % step)
-        history = run(["--history"], directory)[1].splitlines()
-        check(history[0].split("\t")[1:] == ["--delete", "deleted: 2024-02-29 Leap day"] and
-              history[1].split("\t")[1] == "--edit", "the history: %r" % history)
-        check(run(["--undo"], directory)[0] == 0, "--undo of the delete")
-        check(uids_by_record(directory)["20240229Leap dayA004"] == uids["20240229Leap dayA004"],
-              "the delete undone, with its identity")
-        check(run(["--undo"], directory)[0] == 0, "--undo of the edit")
-        check(uids_by_record(directory) == uids, "both undone: %r" % uids_by_record(directory))
-        check(on_file(directory) == data_file(EDITED), "the file as it was")
-    finally:
-        shutil.rmtree(directory, ignore_errors=True)
+def undo_an_edit_and_a_delete(directory):
+    with_identities(directory, EDITED)
+    uids = uids_by_record(directory)
+    steps = [["--edit", uids["20240301Pay rentM000"], "--lead", "9"],
+             ["--delete", "2024-02-29", "Leap day"]]
+    for step in steps:
+        check(run(step, directory)[0] == 0, "%r" % step)
+    history = run(["--history"], directory)[1].splitlines()
+    check(history[0].split("\t")[1:] == ["--delete", "deleted: 2024-02-29 Leap day"] and
+          history[1].split("\t")[1] == "--edit", "the history: %r" % history)
+    check(run(["--undo"], directory)[0] == 0, "--undo of the delete")
+    check(uids_by_record(directory)["20240229Leap dayA004"] == uids["20240229Leap dayA004"],
+          "the delete undone, with its identity")
+    check(run(["--undo"], directory)[0] == 0, "--undo of the edit")
+    check(uids_by_record(directory) == uids, "both undone: %r" % uids_by_record(directory))
+    check(on_file(directory) == data_file(EDITED), "the file as it was")
 
 
-def main():
-    add_cases()
-    edit_cases()
-    utf8_in_and_out()
-    an_edit_syncs_as_an_edit()
-    undo_an_edit_and_a_delete()
-    date_forms()
-    beside_a_menu_and_undo()
-    agenda_against_the_check_list()
-    json_against_the_lines()
-    print("shell commands: %d --add cases, %d --edit and --delete cases, UTF-8 in and out, an "
-          "edit synced and undone, %d date forms, beside a menu and undone, the agenda of every type "
-          "over %d spans against the check list, --json against the lines: all passed" % (
-              len(ADD_CASES), len(EDIT_CASES), len(DATE_CASES), len(SPANS)))
+class ShellCommandsTest(harness.ProgramTest):
+    def test_add_cases(self):
+        add_cases(self.dir)
+
+    def test_edit_cases(self):
+        edit_cases(self.dir)
+
+    def test_utf8_in_and_out(self):
+        utf8_in_and_out(self.dir)
+
+    def test_an_edit_syncs_as_an_edit(self):
+        an_edit_syncs_as_an_edit(self.dir)
+
+    def test_undo_an_edit_and_a_delete(self):
+        undo_an_edit_and_a_delete(self.dir)
+
+    def test_date_forms(self):
+        date_forms(self.dir)
+
+    def test_beside_a_menu_and_undo(self):
+        beside_a_menu_and_undo(self.dir)
+
+    def test_agenda_against_the_check_list(self):
+        agenda_against_the_check_list(self.dir)
+
+    def test_json_against_the_lines(self):
+        json_against_the_lines(self.dir)
 
 
 if __name__ == "__main__":
-    main()
+    harness.main()

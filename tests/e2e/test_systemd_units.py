@@ -6,24 +6,20 @@ two runs of vdirsyncer), and every unit passes `systemd-analyze verify`
 (with ExecStart pointed at the DESTDIR copy, which exists, and the manual
 page looked up there too).
 
-Run as: python3 test_systemd_units.py path/to/build/kalendrix
+Run as: python3 test_systemd_units.py path/to/build/kalendrix [-k NAME]
 """
 
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 
-BUILD = os.path.dirname(os.path.abspath(sys.argv[1]))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+from harness import check  # noqa: E402
+
 UNITS = ("kalendrix-notify.service", "kalendrix-notify.timer", "kalendrix-sync.service",
          "kalendrix-sync.timer")
-
-
-def check(condition, what):
-    if not condition:
-        raise AssertionError(what)
 
 
 def run(args, **kwargs):
@@ -40,7 +36,8 @@ def user_unit_paths(scratch):
 
 
 def install(prefix, destdir):
-    result = run(["cmake", "--install", BUILD, "--prefix", prefix],
+    build = os.path.dirname(harness.PROGRAM)
+    result = run(["cmake", "--install", build, "--prefix", prefix],
                  env=dict(os.environ, DESTDIR=destdir))
     check(result.returncode == 0, "install to %s: %s %s" % (prefix, result.stdout, result.stderr))
     return result.stdout
@@ -107,15 +104,14 @@ def one_prefix(prefix, scratch, searched):
     return unit_dir
 
 
-def main():
-    scratch = tempfile.mkdtemp(prefix="kalendrix-units-")
-    try:
-        searched = user_unit_paths(scratch)
-        placed = [one_prefix(prefix, scratch, searched) for prefix in ("/usr/local", "/usr")]
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
-    print("systemd units: installed to %s, verified: all passed" % " and ".join(placed))
+class SystemdUnitsTest(harness.ProgramTest):
+    def test_installed_units_for_each_prefix(self):
+        searched = user_unit_paths(self.dir)
+        for prefix in ("/usr/local", "/usr"):
+            with self.subTest(prefix=prefix):
+                print("%s: installed to %s, verified" % (prefix,
+                                                        one_prefix(prefix, self.dir, searched)))
 
 
 if __name__ == "__main__":
-    main()
+    harness.main()

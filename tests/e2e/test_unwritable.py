@@ -7,7 +7,10 @@ for the last two the place turns unwritable while the menu shows. Each time
 the program says what failed in plain words (and which reminder was not
 saved or not deleted), puts the terminal back, ends
 with a non-zero status, and reminder.dat holds what it held, with no
-temporary file left beside it."""
+temporary file left beside it.
+
+Run as: python3 test_unwritable.py path/to/kalendrix [-k NAME]
+"""
 
 import contextlib
 import os
@@ -16,12 +19,13 @@ import subprocess
 import sys
 import tempfile
 import time
+import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Terminal  # noqa: E402
+import harness  # noqa: E402
+from harness import Terminal, read, write  # noqa: E402
 from made_users import MadeUsers, why_not  # noqa: E402
 
-BINARY = os.path.abspath(sys.argv[1])
 RESTORED = {"alternate_on": 0, "cursor_flag": 1, "keypad_cursor_flag": 0, "keypad_flag": 0,
             "insert_flag": 0, "wrap_flag": 1, "mouse_any_flag": 0}
 FILE_FAILURE_STATUS = 3
@@ -34,11 +38,6 @@ users = None
 NEEDS_UPDATE = ("3\r\n\"19970220Old billX007\"\r\n\"20740301Pay rentO000\"\r\n"
                 "\"20740305Call mumO010\"\r\n").encode()
 CURRENT = "2\r\n\"20740301Pay rentO000\"\r\n\"20740305Call mumO010\"\r\n".encode()
-
-
-def write(path, data):
-    with open(path, "wb") as f:
-        f.write(data)
 
 
 def fill_up(directory):
@@ -71,7 +70,7 @@ def as_user():
 
 def binary():
     """The program as the unprivileged user can run it."""
-    return users.binary if users else BINARY
+    return users.binary if users else harness.PROGRAM
 
 
 # Each place: a context manager given the file's bytes (None: no file) that
@@ -143,7 +142,7 @@ def places():
 def snapshot(directory):
     names = sorted(n for n in os.listdir(directory) if n != "filler")
     data = os.path.join(directory, "reminder.dat")
-    contents = open(data, "rb").read() if os.path.exists(data) else None
+    contents = read(data) if os.path.exists(data) else None
     return names, contents
 
 
@@ -186,7 +185,7 @@ def run(directory, prefix, unwritable, at_start, keys):
         return status, " ".join(line.strip() for line in screen.lines()), t.modes()
 
 
-def check(name, place, reason, journey, failures):
+def check_journey(name, place, reason, journey, failures):
     what, contents, at_start, keys = journey
     with place(contents) as (directory, prefix, unwritable):
         before = snapshot(directory)
@@ -211,29 +210,42 @@ def check(name, place, reason, journey, failures):
     print("%s, %s: %s" % (name, what, "ok" if not problems else "FAILED"))
 
 
-def main():
-    global users
-    with contextlib.ExitStack() as stack:
+class UnwritableTest(unittest.TestCase):
+    """Each place runs every journey and fails with every one that failed."""
+
+    @classmethod
+    def setUpClass(cls):
+        global users
+        cls.users = contextlib.ExitStack()
         if os.geteuid() == 0 and not why_not():
-            users = stack.enter_context(MadeUsers(BINARY, [USER]))
-        failures = check_every_place()
-    for f in failures:
-        print("FAIL:", f)
-    sys.exit(1 if failures else 0)
+            users = cls.users.enter_context(MadeUsers(harness.PROGRAM, [USER]))
 
+    @classmethod
+    def tearDownClass(cls):
+        global users
+        cls.users.close()
+        users = None
 
-def check_every_place():
-    failures = []
-    for name, place, reason, skip in places():
+    def every_journey(self, place_name):
+        name, place, reason, skip = next(p for p in places() if p[0] == place_name)
         if skip:
-            print("%s: skipped, %s" % (name, skip))
-            continue
+            self.skipTest(skip)
+        failures = []
         for journey in JOURNEYS:
             if journey[1] is None and place is read_only_file:
                 continue  # a missing file cannot be read-only
-            check(name, place, reason, journey, failures)
-    return failures
+            check_journey(name, place, reason, journey, failures)
+        self.assertEqual(failures, [])
+
+    def test_full_disk(self):
+        self.every_journey("full disk")
+
+    def test_read_only_directory(self):
+        self.every_journey("read-only directory")
+
+    def test_read_only_reminder_dat(self):
+        self.every_journey("read-only reminder.dat")
 
 
 if __name__ == "__main__":
-    main()
+    harness.main()
