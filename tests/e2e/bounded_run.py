@@ -7,7 +7,8 @@ CTest ends a test past its TIMEOUT with SIGKILL, which no handler sees,
 and a program the test started as a daemon (a tmux server, cupsd, a
 dbus-daemon, Radicale) is no longer its descendant and lives on. This
 process is the subreaper of everything COMMAND starts, daemons included,
-so all of it stays within reach. Past SECONDS (set below CTest's TIMEOUT),
+so all of it stays within reach; an orphan that ends meanwhile is reaped at
+once, as init would reap it. Past SECONDS (set below CTest's TIMEOUT),
 or on SIGTERM, SIGINT or SIGHUP, the test gets SIGTERM and --grace seconds
 (10) to tidy up; then everything left is killed and reaped, round by round,
 as it is when the test ends by itself. Ends with the test's status (128 +
@@ -44,6 +45,17 @@ def name_of(pid):
         return str(pid)
 
 
+def remove_faketime_files(pid):
+    """A faketime wrapper names its semaphore and shared memory after its
+    process id and removes them only when its program ends first: killed,
+    it leaves them, and a later wrapper given the same id will not start."""
+    for name in ("faketime_shm_%d" % pid, "sem.faketime_sem_%d" % pid):
+        try:
+            os.unlink(os.path.join("/dev/shm", name))
+        except OSError:
+            pass
+
+
 def end_everything():
     """Kills and reaps every descendant: the orphans of each round come
     here for the next. The names of those that still ran."""
@@ -52,8 +64,9 @@ def end_everything():
         left = children()
         if not left:
             break
+        names = {pid: name_of(pid) for pid in left}
+        ended += names.values()
         for pid in left:
-            ended.append(name_of(pid))
             try:
                 os.kill(pid, signal.SIGKILL)
             except ProcessLookupError:
@@ -63,12 +76,28 @@ def end_everything():
                 os.waitpid(pid, 0)
             except ChildProcessError:
                 pass
+            if names[pid] == "faketime":
+                remove_faketime_files(pid)
     return ended
+
+
+def reap_orphans(test):
+    """Reaps what ended of the orphans that came here, as init would, so
+    that a test that killed one sees it gone; never the test itself."""
+    while True:
+        try:
+            ended = os.waitid(os.P_ALL, 0, os.WEXITED | os.WNOHANG | os.WNOWAIT)
+        except ChildProcessError:
+            return
+        if ended is None or ended.si_pid == test.pid:
+            return
+        os.waitpid(ended.si_pid, 0)
 
 
 def wait_for(test, seconds, stop):
     deadline = time.monotonic() + seconds
     while test.poll() is None and not stop and time.monotonic() < deadline:
+        reap_orphans(test)
         time.sleep(0.05)
     return test.poll() is not None
 

@@ -1,8 +1,12 @@
 """bounded_run.py, which every end-to-end test runs under, leaves nothing
 of a test running: not past the test's time, not when it is stopped by
-SIGTERM, not when the test ends and leaves something behind. The test
+SIGTERM, not when the test ends and leaves something behind; and an
+orphan that ends while the test runs is reaped, as init would, so the test
+sees it gone. The test
 here starts a tmux server, a program in a session of its own whose parent
-is gone (setsid -f) and one in the background, as the harnesses start
+is gone (setsid -f), one in the background and one under faketime (whose
+wrapper, killed, would leave its files in /dev/shm for a later wrapper of
+the same process id to trip on), as the harnesses start
 tmux, cupsd, dbus-daemon and Radicale: CTest's own kill at its TIMEOUT
 (SIGKILL, to the test and its descendants) left the first two running.
 
@@ -27,9 +31,11 @@ RUNNER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "bounded_run.p
 TEST = """
 tmux -L "$SOCKET" -f /dev/null new-session -d 'sleep 1000'
 tmux -L "$SOCKET" -f /dev/null display-message -p '#{pid}' >> pids.tmp
-setsid -f sh -c 'echo $$ >> pids.tmp; exec sleep 1000'
+setsid -f sh -c 'echo $$ > orphan; echo $$ >> pids.tmp; exec sleep 1000'
 sleep 1000 &
 echo $! >> pids.tmp
+faketime '1997-03-01 10:00:00' sleep 1000 &
+echo $! > wrapper
 while [ "$(wc -l < pids.tmp)" -lt 3 ]; do sleep 0.05; done
 mv pids.tmp pids
 trap '' TERM
@@ -46,14 +52,20 @@ def running(pid):
         return False
 
 
-@unittest.skipUnless(shutil.which("tmux") and shutil.which("setsid"), "needs tmux and setsid")
+@unittest.skipUnless(shutil.which("tmux") and shutil.which("setsid") and shutil.which("faketime"),
+                     "needs tmux, setsid and faketime")
 class BoundedRunTest(unittest.TestCase):
     def test_nothing_the_test_started_outlives_it(self):
         # (how the test ends, what it does once the three run, the
         # runner's limit, the signal sent to the runner, its status)
+        # The last: the test kills the orphan it made and waits to see it
+        # gone (kill -0 fails), as a test that ends a daemon does.
+        gone = ('pid=$(cat orphan); kill -9 $pid; '
+                'while kill -0 $pid 2>/dev/null; do sleep 0.05; done; exit 4')
         cases = [("past its time, deaf to SIGTERM", "sleep 1000", 2, None, 1),
                  ("stopped by SIGTERM", "sleep 1000", 300, signal.SIGTERM, 128 + signal.SIGTERM),
-                 ("ending by itself", "exit 3", 300, None, 3)]
+                 ("ending by itself", "exit 3", 300, None, 3),
+                 ("seeing an orphan it killed gone", gone, 60, None, 4)]
         for name, then, seconds, sent, status in cases:
             with self.subTest(name):
                 directory = tempfile.mkdtemp(prefix="kalendrix-e2e-bounded-")
@@ -75,7 +87,7 @@ class BoundedRunTest(unittest.TestCase):
                 if sent:
                     runner.send_signal(sent)
                 try:
-                    runner.wait(timeout=60)
+                    runner.wait(timeout=120)
                 finally:
                     left = [pid for pid in pids if running(pid)]
                     for pid in left:
@@ -84,6 +96,10 @@ class BoundedRunTest(unittest.TestCase):
                 errors = errors_file.read()
                 self.assertEqual(runner.returncode, status, errors)
                 self.assertEqual(left, [], errors)
+                with open(os.path.join(directory, "wrapper")) as f:
+                    wrapper = int(f.read())
+                stale = [n for n in os.listdir("/dev/shm") if n.endswith("_%d" % wrapper)]
+                self.assertEqual(stale, [], "a killed faketime wrapper's files")
                 self.assertIn("ended what the test left running: ", errors)
 
 
