@@ -532,6 +532,8 @@ def run(args, cwd, today="1997-03-01 10:00:00", env=None, stdin=None, timeout=30
     subprocess.run."""
     # faketime from this process's PATH: the program's may be another.
     clock = [shutil.which("faketime") or "faketime", today] if today else []
+    if today:
+        _remove_stale_faketime_files()
     command = list(prefix) + clock + [program or PROGRAM]
     environment = dict(os.environ if environment is None else environment)
     for name, value in (env or {}).items():
@@ -566,14 +568,15 @@ class ProgramTest(unittest.TestCase):
         return t
 
 
-def _remove_stale_faketime_files(age=60):
+def _remove_stale_faketime_files(age=2):
     """Removes what killed faketime wrappers left in /dev/shm.
 
     A wrapper names its files after its own process id and will not start
-    when they exist, so after enough process ids have come round a stale
-    pair makes a later, unrelated run fail. A pair is stale when its process
-    is gone and the files are older than `age` seconds (a new process with
-    the same id would have made fresh ones).
+    when they exist, so once the process id comes round again (within a
+    minute while the tests run side by side) a stale pair makes a later,
+    unrelated run fail. A pair is stale when its process is gone and the
+    files are older than `age` seconds (a new wrapper with the same id that
+    made them just now keeps them).
     """
     now = time.time()
     try:

@@ -15,10 +15,13 @@ import socket
 import subprocess
 import tempfile
 import time
+import unittest
 
 import caldav
 import icalendar
 import requests
+
+from harness import check, data_file
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -30,11 +33,6 @@ def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
-
-
-def check(condition, what):
-    if not condition:
-        raise AssertionError(what)
 
 
 class Radicale:
@@ -82,6 +80,25 @@ class Radicale:
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
+
+
+class ServerTest(unittest.TestCase):
+    """Cases that share one Radicale server (self.server), started for
+    them all and stopped after the last; each calendar on it its own."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.mkdtemp(prefix="kalendrix-sync-server-")
+        try:
+            cls.server = Radicale(cls.scratch)
+        except BaseException:
+            shutil.rmtree(cls.scratch, ignore_errors=True)
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+        shutil.rmtree(cls.scratch, ignore_errors=True)
 
 
 class Phone:
@@ -274,6 +291,3 @@ class World:
     def close(self):
         shutil.rmtree(self.dir, ignore_errors=True)
 
-
-def data_file(records):
-    return ("%d\r\n" % len(records) + "".join('"%s"\r\n' % r for r in records)).encode("cp437")

@@ -7,22 +7,20 @@ reading the same vdir. Each journey has a calendar of its own on the one
 server, and runs a round as the sync service does (vdirsyncer,
 kalendrix --sync, vdirsyncer).
 
-Run as: /usr/bin/python3 test_sync_journeys.py path/to/kalendrix
+Run as: /usr/bin/python3 test_sync_journeys.py path/to/kalendrix [-k NAME]
 """
 
 import datetime
+import itertools
 import os
 import re
-import shutil
 import sys
-import tempfile
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
-from sync_world import Radicale, World, check  # noqa: E402
+from harness import check  # noqa: E402
+from sync_world import ServerTest, World  # noqa: E402
 
-BINARY = os.path.abspath(sys.argv[1])
 TODAY = "2026-03-02 10:00:00"  # a Monday
 DAY = datetime.date(2026, 3, 2)
 NEW_UID = re.compile(r"^[0-9a-f]{32}@kalendrix$")
@@ -75,7 +73,7 @@ def phone_adds_edits_deletes(world):
 # ---- the form, in a real terminal ---------------------------------------------------------
 
 def menu(world):
-    t = harness.Terminal([BINARY, "--file", world.data], world.dir, today=TODAY,
+    t = harness.Terminal([harness.PROGRAM, "--file", world.data], world.dir, today=TODAY,
                          env={"KALENDRIX_SOUND": "off", "XDG_STATE_HOME": world.state,
                               "NO_FAKE_STAT": "1"})
     t.start()
@@ -309,43 +307,46 @@ def khal_lists_the_same_dates(world):
         sorted(set(listed) - set(agenda)), sorted(set(agenda) - set(listed))))
 
 
-JOURNEYS = [
-    ("the phone adds, edits and deletes", phone_adds_edits_deletes),
-    ("the form adds, edits and deletes", form_adds_edits_deletes),
-    ("both sides change one reminder", both_change_one),
-    ("a reminder with non-ASCII text", non_ascii_text),
-    ("a sync with nothing changed writes and uploads nothing", nothing_changed_writes_nothing),
-    ("the start-up update on a later day changes no identity", later_day_changes_no_identity),
-    ("an emptied vdir", emptied_vdir),
-    ("a menu holding the lock", menu_holds_the_lock),
-    ("items that are no reminders", items_that_are_no_reminders),
-    ("khal lists the dates --agenda gives", khal_lists_the_same_dates),
-]
+class SyncJourneysTest(ServerTest):
+    """Each journey on a calendar of its own, on the one server."""
 
+    calendars = itertools.count()
 
-def main():
-    scratch = tempfile.mkdtemp(prefix="kalendrix-sync-server-")
-    server = Radicale(scratch)
-    failed = []
-    try:
-        for n, (name, journey) in enumerate(JOURNEYS):
-            world = World(server, BINARY, "j%d" % n, TODAY)
-            try:
-                journey(world)
-                print("ok: " + name)
-            except Exception:
-                failed.append(name)
-                print("FAIL: %s\n%s" % (name, traceback.format_exc()))
-            finally:
-                world.close()
-    finally:
-        server.stop()
-        shutil.rmtree(scratch, ignore_errors=True)
-    if failed:
-        print("%d of %d journeys failed" % (len(failed), len(JOURNEYS)))
-        sys.exit(1)
-    print("all %d journeys passed" % len(JOURNEYS))
+    def journey(self, steps):
+        world = World(self.server, harness.PROGRAM, "j%d" % next(self.calendars), TODAY)
+        self.addCleanup(world.close)
+        steps(world)
+
+    def test_the_phone_adds_edits_and_deletes(self):
+        self.journey(phone_adds_edits_deletes)
+
+    def test_the_form_adds_edits_and_deletes(self):
+        self.journey(form_adds_edits_deletes)
+
+    def test_both_sides_change_one_reminder(self):
+        self.journey(both_change_one)
+
+    def test_a_reminder_with_non_ascii_text(self):
+        self.journey(non_ascii_text)
+
+    def test_a_sync_with_nothing_changed_writes_and_uploads_nothing(self):
+        self.journey(nothing_changed_writes_nothing)
+
+    def test_the_startup_update_on_a_later_day_changes_no_identity(self):
+        self.journey(later_day_changes_no_identity)
+
+    def test_an_emptied_vdir(self):
+        self.journey(emptied_vdir)
+
+    def test_a_menu_holding_the_lock(self):
+        self.journey(menu_holds_the_lock)
+
+    def test_items_that_are_no_reminders(self):
+        self.journey(items_that_are_no_reminders)
+
+    def test_khal_lists_the_dates_agenda_gives(self):
+        self.journey(khal_lists_the_same_dates)
 
 
 if __name__ == "__main__":
-    main()
+    harness.main()

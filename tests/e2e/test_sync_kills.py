@@ -11,7 +11,7 @@ The sync has work both ways: in the vdir an item added (as vdirsyncer
 would put it there), one changed and one deleted; in the data file a
 reminder added by --import-ics, one changed and one deleted.
 
-Run as: /usr/bin/python3 test_sync_kills.py path/to/kalendrix
+Run as: /usr/bin/python3 test_sync_kills.py path/to/kalendrix [-k NAME]
 """
 
 import os
@@ -19,24 +19,17 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 
 import icalendar
 
-BINARY = os.path.abspath(sys.argv[1])
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+from harness import check, data_file  # noqa: E402
+
 CALLS = ["write", "fsync", "link", "linkat", "rename", "renameat", "renameat2", "unlink",
          "unlinkat"]
 SUMMARY = re.compile(r"^kalendrix: synced .*: .* 0 added, 0 changed, 0 deleted; "
                      r".* 0 added, 0 changed, 0 deleted; 0 skipped\n$")
-
-
-def check(condition, what):
-    if not condition:
-        raise AssertionError(what)
-
-
-def data_file(records):
-    return ("%d\r\n" % len(records) + "".join('"%s"\r\n' % r for r in records)).encode()
 
 
 def event(uid, day, summary):
@@ -54,7 +47,7 @@ class Place:
 
     def run(self, *args, prefix=(), stdin=None):
         env = dict(os.environ, XDG_STATE_HOME=self.state, TZ="UTC", LANG="C.UTF-8")
-        return subprocess.run(list(prefix) + [BINARY, "--file", self.data] + list(args),
+        return subprocess.run(list(prefix) + [harness.PROGRAM, "--file", self.data] + list(args),
                               input=stdin, capture_output=True, timeout=120, env=env)
 
     def sync(self, prefix=()):
@@ -128,13 +121,12 @@ def finished(p, reference, what):
           "%s: not in step afterwards: %r %r" % (what, again.stdout, again.stderr))
 
 
-def main():
-    scratch = tempfile.mkdtemp(prefix="kalendrix-sync-kills-")
-    try:
+class SyncKillsTest(harness.ProgramTest):
+    def test_a_sync_killed_at_every_call_is_finished_by_the_next(self):
         # The state names the data file and the vdir by their paths: every
         # run works in the same place, put back from the snapshot.
-        place = os.path.join(scratch, "run")
-        snapshot = os.path.join(scratch, "snapshot")
+        place = self.path("run")
+        snapshot = self.path("snapshot")
         os.makedirs(place)
         prepare(place)
         subprocess.run(["cp", "-a", place, snapshot], check=True)
@@ -160,9 +152,7 @@ def main():
         check(kills > 20, "only %d kills: the calls are not where they were thought" % kills)
         print("sync killed %d times at every call that changes a file; each time the next run "
               "finished it, nothing lost or doubled" % kills)
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
 
 
 if __name__ == "__main__":
-    main()
+    harness.main()

@@ -14,7 +14,7 @@ two files, and the phone's own lines must still be there.
 KALENDRIX_SYNC_MODEL_SEEDS ("first-last") and KALENDRIX_SYNC_MODEL_ROUNDS run
 more than the fixed ones; a failure names its seed.
 
-Run as: /usr/bin/python3 test_sync_model.py path/to/kalendrix
+Run as: /usr/bin/python3 test_sync_model.py path/to/kalendrix [-k NAME]
 """
 
 import datetime
@@ -27,8 +27,12 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import unittest
 
-BINARY = os.path.abspath(sys.argv[1])
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+from harness import check  # noqa: E402
+
 START = datetime.date(2026, 3, 2)
 FAKETIME_LIBRARY = (glob.glob("/usr/lib/*/faketime/libfaketime.so.1") +
                     glob.glob("/usr/lib/faketime/libfaketime.so.1"))[0]
@@ -38,15 +42,6 @@ MONTHS = {"M": 1, "Q": 3, "S": 6, "A": 12}
 RULES = {"D": "FREQ=DAILY", "W": "FREQ=WEEKLY", "B": "FREQ=WEEKLY;INTERVAL=2",
          "M": "FREQ=MONTHLY", "Q": "FREQ=MONTHLY;INTERVAL=3", "S": "FREQ=MONTHLY;INTERVAL=6",
          "A": "FREQ=YEARLY"}
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, what):
-    if not condition:
-        raise Failure(what)
 
 
 # ---- records: "YYYYMMDD" + event + type + "NNN", as the data file holds them -------------
@@ -192,7 +187,7 @@ def read_item(text):
         if fields.get("RRULE") == rule:
             kind = k
     if "BYMONTHDAY" in fields.get("RRULE", "") or "BYMONTH" in fields.get("RRULE", ""):
-        raise Failure("a rule the test never makes: %r" % fields["RRULE"])
+        raise AssertionError("a rule the test never makes: %r" % fields["RRULE"])
     trigger = fields.get("TRIGGER", "PT0S")
     lead = int(re.match(r"-P(\d+)D", trigger).group(1)) if trigger.startswith("-P") else 0
     day = datetime.datetime.strptime(fields["DTSTART"][:8], "%Y%m%d").date()
@@ -221,7 +216,8 @@ class World:
         # libfaketime itself rather than its wrapper, whose semaphore a kill would leave
         # behind for a later process of the same number to trip over.
         env.update(LD_PRELOAD=FAKETIME_LIBRARY, FAKETIME="@%s 12:00:00" % self.today.isoformat())
-        result = subprocess.run(list(prefix) + [BINARY, "--file", self.data[m]] + list(args),
+        result = subprocess.run(list(prefix) + [harness.PROGRAM, "--file", self.data[m]] +
+                                list(args),
                                 capture_output=True, timeout=60, env=env)
         return result.returncode, result.stdout.decode(), result.stderr.decode()
 
@@ -278,7 +274,7 @@ class World:
             with open(os.path.join(self.vdir, name), newline="") as f:
                 if "\r\nUID:%s\r\n" % uid in f.read():
                     return name
-        raise Failure("no file holds " + uid)
+        raise AssertionError("no file holds " + uid)
 
     def change_phone(self):
         now = forwarded(self.model.vdir, self.today)
@@ -395,23 +391,26 @@ def seeds():
     return range(int(first), int(last or first) + 1)
 
 
-def main():
-    rounds = int(os.environ.get("KALENDRIX_SYNC_MODEL_ROUNDS", "15"))
-    for seed in seeds():
+class SyncModelTest(unittest.TestCase):
+    def test_every_side_holds_what_the_model_says(self):
+        rounds = int(os.environ.get("KALENDRIX_SYNC_MODEL_ROUNDS", "15"))
+        for seed in seeds():
+            with self.subTest(seed=seed):
+                self.one_seed(seed, rounds)
+
+    def one_seed(self, seed, rounds):
         world = World(seed)
-        try:
-            for n in range(1, rounds + 1):
+        self.addCleanup(world.close)
+        for n in range(1, rounds + 1):
+            try:
                 world.round()
-        except Failure as e:
-            print("seed %d, round %d: %s\nwhat happened, last first:\n  %s\nreplay: "
-                  "KALENDRIX_SYNC_MODEL_SEEDS=%d-%d KALENDRIX_SYNC_MODEL_ROUNDS=%d %s %s" % (
-                      seed, n, e, "\n  ".join(reversed(world.log[-30:])), seed, seed, rounds,
-                      sys.argv[0], BINARY))
-            sys.exit(1)
-        finally:
-            world.close()
+            except AssertionError as e:
+                self.fail("seed %d, round %d: %s\nwhat happened, last first:\n  %s\nreplay: "
+                          "KALENDRIX_SYNC_MODEL_SEEDS=%d-%d KALENDRIX_SYNC_MODEL_ROUNDS=%d %s %s"
+                          % (seed, n, e, "\n  ".join(reversed(world.log[-30:])), seed, seed,
+                             rounds, sys.argv[0], harness.PROGRAM))
         print("seed %d: %d rounds, every side as the model says" % (seed, rounds))
 
 
 if __name__ == "__main__":
-    main()
+    harness.main()

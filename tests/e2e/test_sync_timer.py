@@ -15,7 +15,7 @@ reminders lets the unit succeed with the last upload run; an item left
 alone is told of once, then counted with status 0; where the data file is
 missing, the sync says it made it.
 
-Run as: /usr/bin/python3 test_sync_timer.py path/to/kalendrix
+Run as: /usr/bin/python3 test_sync_timer.py path/to/kalendrix [-k NAME]
 """
 
 import datetime
@@ -29,9 +29,10 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from sync_world import SOURCE, USER, Phone, Radicale, check, data_file  # noqa: E402
+import harness  # noqa: E402
+from harness import check, data_file  # noqa: E402
+from sync_world import SOURCE, USER, Phone, ServerTest  # noqa: E402
 
-BINARY = os.path.abspath(sys.argv[1])
 GUIDE = os.path.join(SOURCE, "docs", "sync.md")
 UNIT = os.path.join(SOURCE, "systemd", "kalendrix-sync.service.in")
 GENERATOR = "/usr/lib/systemd/user-environment-generators/30-systemd-environment-d-generator"
@@ -110,7 +111,7 @@ class Account:
         """The unit's run: [(status, stdout, stderr)] of each ExecStart that ran, and
         whether the unit succeeded."""
         with open(UNIT) as f:
-            unit = f.read().replace("@KALENDRIX_BINARY@", BINARY)
+            unit = f.read().replace("@KALENDRIX_BINARY@", harness.PROGRAM)
         check(re.search(r"^WorkingDirectory=~$", unit, re.M), "the unit runs in the home directory")
         success = {0} | {int(n) for n in re.search(r"^SuccessExitStatus=(.*)$", unit,
                                                      re.M).group(1).split()}
@@ -190,18 +191,15 @@ def a_fresh_account(server):
         a.close()
 
 
-def main():
-    scratch = tempfile.mkdtemp(prefix="kalendrix-timer-server-")
-    server = Radicale(scratch)
-    try:
-        the_shells_data_file(server)
-        print("ok: the service finds the shell's data file, tells once, and gets past a menu")
-        a_fresh_account(server)
-        print("ok: a fresh account: the sync makes the data file and says so")
-    finally:
-        server.stop()
-        shutil.rmtree(scratch, ignore_errors=True)
+class SyncTimerTest(ServerTest):
+    """Each account on a calendar of its own, on the one server."""
+
+    def test_the_service_finds_the_shells_data_file_tells_once_and_gets_past_a_menu(self):
+        the_shells_data_file(self.server)
+
+    def test_a_fresh_account_the_sync_makes_the_data_file_and_says_so(self):
+        a_fresh_account(self.server)
 
 
 if __name__ == "__main__":
-    main()
+    harness.main()
