@@ -17,7 +17,6 @@ PREFIX ?= /usr/local
 # Extra arguments of bench/whole_process.py for make bench (--load 8, --runs 501 ...).
 BENCH_ARGS ?=
 
-
 .PHONY: all hooks deps build program run test fuzz install uninstall deb bench clean
 
 all: build
@@ -88,7 +87,7 @@ deb:
 bench: deps
 	$(MAKE) program deb
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD) -j$(JOBS) --target check_floor check_floor_shared
+	cmake --build $(BUILD) -j$(JOBS) --target check_floor check_floor_shared save_floor
 	rm -rf $(DEB_BUILD)/unpacked
 	dpkg-deb -x $(DEB_BUILD)/kalendrix_*.deb $(DEB_BUILD)/unpacked
 	python3 bench/whole_process.py $(DEB_BUILD)/unpacked/usr/bin/kalendrix --name package \

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "store/history.h"
+#include "store/history_file.h"
 #include "sync/sync_state.h"
 #include "sync_fixture.h"
 
@@ -240,8 +241,10 @@ TEST_F(SyncPromise, BringingDatesForwardIsNoUndoStep) {
   EXPECT_EQ(mem::state().files, files) << "no file written";
   item("p.ics") = phoneItem("p@phone", "20260320", "Choir");
   EXPECT_EQ(sync().status, 0);
-  store::History history;
-  ASSERT_EQ(store::parseHistory(mem::state().files["reminder.dat.history"], history), "");
+  const store::HistoryFile read =
+      store::parseHistoryFile(mem::state().files["reminder.dat.history"]);
+  ASSERT_EQ(read.problem, "");
+  const store::History& history = read.history;
   ASSERT_GE(history.size(), 2u);
   EXPECT_EQ(history[0].cause, store::SaveCause::sync);
   EXPECT_EQ(history[1].cause, store::SaveCause::startupUpdate);
