@@ -80,7 +80,7 @@ deb:
 	cmake --build $(DEB_BUILD) -j$(JOBS)
 	cd $(DEB_BUILD) && cpack -G DEB
 
-# Every speed figure of bench/RESULTS.md and the README from one run: the
+# Every speed figure of bench/RESULTS.md and docs/hacking.md from one run: the
 # program the package installs against the one make run builds, side by
 # side, with the machine's load, and against the floor program (the bench
 # build's). The test set has strace, remind and valgrind.

@@ -6,7 +6,7 @@ usage: bench/whole_process.py build/kalendrix [--name NAME] [--baseline OTHER]
            [--idle SECONDS] [--load N]
 
 `make bench` runs it on the Debian package's program against the one `make
-run` builds: every figure of bench/RESULTS.md and of the README comes from
+run` builds: every figure of bench/RESULTS.md and of docs/hacking.md comes from
 that one command.
 
 Without a terminal (standard input and output /dev/null), in one interleaved
