@@ -169,7 +169,8 @@ TEST_F(SyncPromise, AUidIsWrittenBackExactly) {
 
 // A weekly 18:30 event with a 15-minute alarm, a description, a place and
 // an emoji: its time of day is named when it is taken in, and a change of
-// its lead days here changes only its alarm's trigger on the phone.
+// its lead days here changes only its alarm's trigger on the phone, and
+// its SEQUENCE, which says it is a new version.
 TEST_F(SyncPromise, AChangeHereKeepsWhatThePhoneMade) {
   const std::string made =
       "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Phone//EN\r\nBEGIN:VEVENT\r\n"
@@ -191,6 +192,7 @@ TEST_F(SyncPromise, AChangeHereKeepsWhatThePhoneMade) {
   EXPECT_EQ(sync().status, 0);
   std::string expected = made;
   expected.replace(expected.find("TRIGGER:-PT15M"), 14, "TRIGGER:-P2D");
+  expected.insert(expected.find("BEGIN:VALARM"), "SEQUENCE:1\r\n");
   EXPECT_EQ(item("yoga.ics"), expected);
 }
 
