@@ -71,18 +71,16 @@ std::string nextSync(const store::Step& step) {
       changed.push_back(record);
   }
   std::vector<std::string> parts;
-  if (!gone.empty())
-    parts.push_back(listed(gone, "deletes") +
-                    (2 * gone.size() > synced.size()
-                         ? ": more than half of the " + std::to_string(synced.size()) +
-                               " there, which only --sync --force deletes"
-                         : ""));
+  if (!gone.empty()) parts.push_back(listed(gone, "deletes"));
   if (!again.empty()) parts.push_back(listed(again, "adds back"));
   if (!changed.empty()) parts.push_back(listed(changed, "changes back"));
   if (parts.empty()) return {};
   std::string out = "kalendrix: the next --sync carries this to the directory it synced with: it";
   for (std::size_t i = 0; i < parts.size(); ++i)
     out += (i == 0 ? " " : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  if (2 * gone.size() > synced.size())
+    out += "; those deletions are more than half of the " + std::to_string(synced.size()) +
+           " reminders there, which only --sync --force makes";
   return out + "\n";
 }
 

@@ -232,10 +232,11 @@ TEST_F(SyncPromise, AnUndoneSyncSaysWhenTheNextOneNeedsForce) {
   item("b.ics") = phoneItem("b@phone", "20260321", "Dentist");
   ASSERT_EQ(sync().status, 0);
   ASSERT_EQ(undo().status, 0);
-  EXPECT_NE(mem::state().standardOutput.find(
-                "it deletes \"Choir\" (2026-03-20), \"Dentist\" (2026-03-21): more than half of "
-                "the 3 there, which only --sync --force deletes\n"),
-            std::string::npos)
+  EXPECT_NE(
+      mem::state().standardOutput.find(
+          "it deletes \"Choir\" (2026-03-20), \"Dentist\" (2026-03-21); those deletions are more "
+          "than half of the 3 reminders there, which only --sync --force makes\n"),
+      std::string::npos)
       << mem::state().standardOutput;
   EXPECT_EQ(sync().status, status(Exit::syncRefused));
   EXPECT_EQ(sync(true).status, 0);
