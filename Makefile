@@ -17,7 +17,6 @@ PREFIX ?= /usr/local
 # Extra arguments of bench/whole_process.py for make bench (--load 8, --runs 501 ...).
 BENCH_ARGS ?=
 
-
 .PHONY: all hooks deps build program run test fuzz install uninstall deb bench clean
 
 all: build
@@ -81,14 +80,14 @@ deb:
 	cmake --build $(DEB_BUILD) -j$(JOBS)
 	cd $(DEB_BUILD) && cpack -G DEB
 
-# Every speed figure of bench/RESULTS.md and the README from one run: the
+# Every speed figure of bench/RESULTS.md and docs/hacking.md from one run: the
 # program the package installs against the one make run builds, side by
 # side, with the machine's load, and against the floor program (the bench
 # build's). The test set has strace, remind and valgrind.
 bench: deps
 	$(MAKE) program deb
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD) -j$(JOBS) --target check_floor check_floor_shared
+	cmake --build $(BUILD) -j$(JOBS) --target check_floor check_floor_shared save_floor
 	rm -rf $(DEB_BUILD)/unpacked
 	dpkg-deb -x $(DEB_BUILD)/kalendrix_*.deb $(DEB_BUILD)/unpacked
 	python3 bench/whole_process.py $(DEB_BUILD)/unpacked/usr/bin/kalendrix --name package \

@@ -6,7 +6,7 @@ usage: bench/whole_process.py build/kalendrix [--name NAME] [--baseline OTHER]
            [--idle SECONDS] [--load N]
 
 `make bench` runs it on the Debian package's program against the one `make
-run` builds: every figure of bench/RESULTS.md and of the README comes from
+run` builds: every figure of bench/RESULTS.md and of docs/hacking.md comes from
 that one command.
 
 Without a terminal (standard input and output /dev/null), in one interleaved
@@ -37,6 +37,10 @@ character typed into the add form, the bytes of a few drawings, and what
 the menu costs while it waits for a key for --idle seconds: the times it
 woke (voluntary context switches), its CPU time and its system calls.
 
+Last, one save: `kalendrix --add` of one reminder to 900 with a full history
+beside `calcurse -i` of one event and beside a floor doing one write, fsync
+and rename of the data file (bench/save_speed.py; --save-rounds rounds).
+
 The machine's load (/proc/loadavg) is printed at the start and the end;
 --load N runs N busy processes of its own for the whole run, for figures at
 a load like the machine's usual one when it happens to be idle.
@@ -60,6 +64,9 @@ import sys
 import tempfile
 import termios
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import save_speed  # noqa: E402
 
 IDLE = 0.3  # seconds without output that end a drawing
 
@@ -669,7 +676,10 @@ def main():
                         "the shared C library beside it")
     parser.add_argument("--idle", type=float, default=10, help="seconds of the idle menu")
     parser.add_argument("--load", type=int, default=0, help="busy processes during the run")
+    parser.add_argument("--save-rounds", type=int, default=51, help="rounds of the save")
     options = parser.parse_args()
+    # The save's floor, beside CHECK's, before any run changes the folder.
+    save_floor = os.path.join(os.path.dirname(os.path.abspath(options.floor)), "save_floor")
     named = [(options.name, options.binary)]
     if options.baseline:
         named.append((options.baseline_name, options.baseline))
@@ -689,6 +699,7 @@ def main():
             report_instructions(table, binaries)
             report_start(binaries, places[START_SET], options.starts)
             report_terminal(binaries, places[START_SET], root, options.idle)
+            save_speed.report_save(binaries, root, save_floor, options.save_rounds)
     finally:
         for process in busy:
             process.kill()

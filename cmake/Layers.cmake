@@ -66,9 +66,11 @@ endfunction()
 kalendrix_layer(platform_translation FOLDER platform/translation DEPENDS platform_interface)
 kalendrix_layer(platform_libraries FOLDER platform/libraries DEPENDS platform_interface)
 target_link_libraries(kalendrix_platform_libraries PRIVATE ${CMAKE_DL_LIBS})
+# The system's time-zone rules, which the tests choose with TZ as users do.
+kalendrix_layer(platform_zone FOLDER platform/zone DEPENDS platform_interface)
 # The in-memory platform for tests; it parses arguments as the real one does.
 kalendrix_layer(platform_memory FOLDER platform/memory
-  DEPENDS platform_interface platform_translation platform_libraries text)
+  DEPENDS platform_interface platform_translation platform_libraries platform_zone text)
 
 # The program: plain C++ on values the run owns, no system headers. The
 # screen kit and field editor sit below help, which the forms and lists

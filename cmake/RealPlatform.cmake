@@ -13,6 +13,7 @@ target_include_directories(kalendrix_platform_files PRIVATE ${ACL_INCLUDE_DIR})
 kalendrix_layer(platform_process FOLDER platform/process
   DEPENDS platform_interface platform_translation)
 kalendrix_layer(platform_clock FOLDER platform/clock DEPENDS platform_interface platform_translation)
+# The zone's rules are the system's in both implementations (cmake/Layers.cmake).
 
 # ncursesw (with tinfo) is loaded when the full screen starts: only its
 # headers at build time, so the runs without a terminal never map or bind it.
@@ -47,7 +48,8 @@ target_include_directories(kalendrix_platform_printing PRIVATE ${CUPS_INCLUDE_DI
 add_library(kalendrix_platform_real INTERFACE)
 target_link_libraries(kalendrix_platform_real INTERFACE kalendrix_platform_sound
   kalendrix_platform_printing kalendrix_platform_terminal kalendrix_platform_files
-  kalendrix_platform_process kalendrix_platform_clock kalendrix_platform_libraries
+  kalendrix_platform_process kalendrix_platform_clock kalendrix_platform_zone
+  kalendrix_platform_libraries
   kalendrix_platform_translation)
 # Nothing calls into libm, which g++ names on every link: not loaded then.
 target_link_options(kalendrix_platform_real INTERFACE -Wl,--as-needed)

@@ -1,5 +1,5 @@
 # Removes the files that an install listed in its manifest, the folders of
-# kalendrix's own (share/doc/kalendrix) once they are empty, and the folders
+# kalendrix's own (share/doc/kalendrix and those in it) once they are empty, and the folders
 # the install made (FOLDERS lists them, deepest first) once they are empty;
 # a folder that was there before, or that holds another program's files
 # now, stays.
@@ -24,13 +24,21 @@ foreach(path IN LISTS installed)
     continue()
   endif()
   message(STATUS "Removed: ${path}")
+  # share/doc/kalendrix and the folders in it are kalendrix's alone, even
+  # when an earlier install made them and this one's list does not name them.
   get_filename_component(folder "${path}" DIRECTORY)
-  get_filename_component(name "${folder}" NAME)
-  file(GLOB rest "${folder}/*" "${folder}/.*")
-  if(name STREQUAL "kalendrix" AND NOT rest)
-    file(REMOVE_RECURSE "${folder}")
+  while(folder MATCHES "/share/doc/kalendrix(/[^/]+)*$")
+    file(GLOB rest "${folder}/*" "${folder}/.*")
+    if(rest OR IS_SYMLINK "${folder}")
+      break()
+    endif()
+    execute_process(COMMAND rmdir -- "${folder}" RESULT_VARIABLE kept ERROR_QUIET)
+    if(kept)
+      break()
+    endif()
     message(STATUS "Removed: ${folder}/")
-  endif()
+    get_filename_component(folder "${folder}" DIRECTORY)
+  endwhile()
 endforeach()
 
 if(EXISTS "${FOLDERS}")

@@ -39,6 +39,17 @@ std::string listed(const store::RecordTable& table, const std::vector<int>& foun
   return lines;
 }
 
+// An event given without its date is the likeliest slip: its reminders are
+// the candidates then.
+std::vector<int> withEvent(const store::RecordTable& table, std::string_view typed) {
+  std::vector<int> found;
+  const FieldValue event = eventValue(typed);
+  if (!event.problem.empty()) return found;
+  for (int i = 0; i < table.count(); ++i)
+    if (store::eventText(table.record(i)) == event.stored) found.push_back(i);
+  return found;
+}
+
 FoundReminder byUid(const store::RecordTable& table, std::string_view uid, dates::DateValue today) {
   std::vector<int> same, begun;
   for (int i = 0; i < table.count(); ++i) {
@@ -47,9 +58,13 @@ FoundReminder byUid(const store::RecordTable& table, std::string_view uid, dates
   }
   if (same.size() == 1) return {same.front(), {}, {}};
   const std::string none = "no reminder has the uid " + quoted(uid);
-  if (begun.empty())
-    return {-1, none + " (--list --json gives each one's, or name it by its date and event)", {}};
-  return {-1, none, "; those whose uid begins so:" + listed(table, begun, today)};
+  if (!begun.empty())
+    return {-1, none, "; those whose uid begins so:" + listed(table, begun, today)};
+  if (const auto named = withEvent(table, uid); !named.empty())
+    return {-1, none,
+            "; those with that event, named by uid or by date and event:" +
+                listed(table, named, today)};
+  return {-1, none + " (--list --json gives each one's, or name it by its date and event)", {}};
 }
 
 FoundReminder byDateAndEvent(const store::RecordTable& table, const ReminderName& name,

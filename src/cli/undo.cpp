@@ -55,6 +55,8 @@ std::string listed(const std::vector<std::string>& records, const std::string& d
 
 // An undone sync is carried to the other side by the next one, as any
 // change here is: what it brought goes there too, what it took comes back.
+// Deleting more than half of the reminders there, that sync stops as for
+// an emptied data file, so the way past it is said here.
 std::string nextSync(const store::Step& step) {
   if (step.cause != store::SaveCause::sync) return {};
   const auto synced = byUid(step.stepped), back = byUid(step.broughtBack);
@@ -76,6 +78,9 @@ std::string nextSync(const store::Step& step) {
   std::string out = "kalendrix: the next --sync carries this to the directory it synced with: it";
   for (std::size_t i = 0; i < parts.size(); ++i)
     out += (i == 0 ? " " : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  if (2 * gone.size() > synced.size())
+    out += "; those deletions are more than half of the " + std::to_string(synced.size()) +
+           " reminders there, which only --sync --force makes";
   return out + "\n";
 }
 

@@ -1,5 +1,5 @@
 // The record table as an iCalendar (RFC 5545) calendar, one all-day VEVENT
-// per reminder. The mapping, both ways, is in README.md ("iCalendar").
+// per reminder. The mapping, both ways, is in docs/sync.md ("The mapping").
 #pragma once
 
 #include <span>

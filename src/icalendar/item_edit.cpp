@@ -17,6 +17,9 @@ namespace {
 
 using dates::DateValue;
 
+// SEQUENCE is an INTEGER, at most 2^31 - 1.
+constexpr long long maxSequence = 2147483647;
+
 // A day before any date a record can hold: no one-time event has passed.
 constexpr std::string_view beforeEveryDate = "19000101";
 
@@ -126,6 +129,18 @@ class ItemText {
     if (c.days != 0 && !(move("DTSTART", c.days) && move("DTEND", c.days))) return std::nullopt;
     if (c.type) type(c.typeBasis);
     if (c.lead && !lead(was.alarmLeads, record)) return std::nullopt;
+    return applied();
+  }
+
+  std::string sequenceRaised() {
+    edits_.clear();
+    const auto found = own("SEQUENCE");
+    long long n = 0;
+    if (!found.empty()) {
+      const std::string& value = lines_[found.front()].value;
+      if (!value.empty() && value.size() <= 10 && isDigits(value)) n = std::stoll(value);
+    }
+    set("SEQUENCE", std::to_string(n < maxSequence ? n + 1 : n));
     return applied();
   }
 
@@ -253,6 +268,11 @@ std::optional<std::string> editedItem(std::string_view item, std::string_view re
     if (again && sameReminder(dates::broughtForward(again->record, day), record)) return edited;
   }
   return std::nullopt;
+}
+
+std::string withSequenceRaised(std::string_view item) {
+  ItemText text(item);
+  return text.findEvent() ? text.sequenceRaised() : std::string(item);
 }
 
 }  // namespace icalendar

@@ -35,4 +35,9 @@ namespace icalendar {
 std::optional<std::string> editedItem(std::string_view item, std::string_view record,
                                       std::string_view today);
 
+// item with the SEQUENCE of its one VEVENT one higher (1 where it has none
+// or none that can be read; as it was at the largest), as iCalendar has
+// it for a changed event; item itself when it holds no one VEVENT.
+std::string withSequenceRaised(std::string_view item);
+
 }  // namespace icalendar

@@ -187,12 +187,25 @@ struct CompanionFile {
 // copy when that is refused or missing. Throws FileError when the data
 // file's own path cannot be used.
 CompanionFile companionToRead(const std::string& dataFile, std::string_view suffix);
+// How much of a companion's replace reaches the disk before it returns:
+// all of it (the file and its new name); the file, whose name the data
+// file's save flushes with its own, in the same directory (beside it; the
+// private copy is flushed whole); or nothing, for a companion whose bytes
+// another one that is flushed holds too.
+enum class Flush { all, file, none };
 // Replaces the companion whole and atomically as replaceWholeFile does,
 // giving it the data file's owner, group, mode, ACL and extended
 // attributes (those of a new file while the data file is missing); where
 // it went. Throws FileError.
 CompanionFile replaceCompanionFile(const std::string& dataFile, std::string_view suffix,
-                                   std::string_view bytes);
+                                   std::string_view bytes, Flush flush = Flush::all);
+// Keeps the first keep bytes of the companion where companionToRead finds
+// it, writes bytes after them and flushes the file to disk. False, with
+// nothing written, when it is not there, is shorter than keep, or is no
+// longer the user's (or the data file's owner's) regular file: the caller
+// then replaces it whole. Throws FileError.
+bool extendCompanionFile(const std::string& dataFile, std::string_view suffix, std::size_t keep,
+                         std::string_view bytes);
 
 // Bytes from the system's random source, for identities no one else has.
 std::string randomBytes(std::size_t count);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "store/companions.h"
 #include "store/errors.h"
 #include "store/sort.h"
 
@@ -24,18 +25,20 @@ struct Loaded {
 
 // A restore takes a damaged or missing file as it is: what it puts back
 // replaces it.
-Loaded load(Reminders& reminders, const CalendarRules& rules, bool restore) {
+// The history, read once, gives the load its identities.
+Loaded load(Reminders& reminders, const CalendarRules& rules, bool restore, History& history) {
   Loaded loaded;
   if (restore) {
     try {
-      loadExistingRecords(reminders, Identities::all, rules.giveIdentities);
+      loadExistingRecords(reminders, Identities::all, rules.giveIdentities, &history);
       loaded.sound = platform::fileExists(reminders.path);
     } catch (const DamagedFile&) {
       loaded.sound = false;
     }
     return loaded;
   }
-  loaded.newIdentities = loadExistingRecords(reminders, Identities::all, rules.giveIdentities) > 0;
+  loaded.newIdentities =
+      loadExistingRecords(reminders, Identities::all, rules.giveIdentities, &history) > 0;
   if (rules.bringForward) loaded.broughtForward = rules.bringForward(reminders.table);
   return loaded;
 }
@@ -61,16 +64,20 @@ Version versionOf(const RecordTable& table, SaveCause cause, int restores = 0) {
 bool changeReminders(Reminders& reminders, const CalendarRules& rules, const ChangeOptions& options,
                      const Change& change) {
   if (options.held == Held::nothing) lock(reminders, options);
-  const Loaded loaded =
-      options.held == Held::table ? Loaded{} : load(reminders, rules, options.restore);
+  HistoryFile read = readHistoryFile(reminders.path);
+  const Loaded loaded = options.held == Held::table
+                            ? Loaded{}
+                            : load(reminders, rules, options.restore, read.history);
   RecordTable& table = reminders.table;
   std::vector<Version> versions;
   // What the update made, before the change takes the table on.
   if (loaded.broughtForward || loaded.newIdentities)
     versions.push_back(versionOf(table, SaveCause::startupUpdate));
-  History history = historyOf(reminders, loaded.sound);
+  HistoryFile history = historyOf(reminders, loaded.sound, std::move(read));
+  if (options.restore) makeWhole(history.history);
   const int before = table.count();
-  Changing changing{table, history, loaded.broughtForward, loaded.newIdentities, loaded.sound};
+  Changing changing{table, history.history, loaded.broughtForward, loaded.newIdentities,
+                    loaded.sound};
   const Made made = change(changing);
   if (!versions.empty() && !keepsUpdate(loaded, options, made)) versions.clear();
   if (made == Made::change) {

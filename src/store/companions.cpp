@@ -52,16 +52,26 @@ IdentityFile readIdentities(const std::string& dataFile) {
   return file;
 }
 
-History readHistory(const std::string& dataFile) {
+// A damaged tail is set aside, and the versions before it stay.
+HistoryFile readHistoryFile(const std::string& dataFile) {
   std::string path;
-  const std::string bytes =
+  std::string bytes =
       readCompanion(dataFile, historySuffix, versionsHeld, largestHistoryFile(), path);
-  History history;
-  if (bytes.empty()) return history;
-  if (const std::string problem = parseHistory(bytes, history); !problem.empty()) {
-    tellDamaged(path, problem, versionsHeld);
-    return {};
-  }
+  if (bytes.empty()) return {};
+  HistoryFile file = parseHistoryFile(std::move(bytes));
+  if (file.problem.empty()) return file;
+  if (file.history.empty())
+    tellDamaged(path, file.problem, versionsHeld);
+  else
+    platform::tellOnce("kalendrix: " + text::shownName(path) + " " + file.problem +
+                       "; the versions from there on are set aside, and the " +
+                       std::to_string(file.history.size()) + " before it kept");
+  return file;
+}
+
+History readHistory(const std::string& dataFile) {
+  History history = readHistoryFile(dataFile).history;
+  makeWhole(history);
   return history;
 }
 

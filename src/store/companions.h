@@ -8,12 +8,14 @@
 
 #include "platform/platform.h"
 #include "store/history.h"
+#include "store/history_file.h"
 #include "store/identities.h"
 
 namespace store {
 
 // Empty when there is none, or when it cannot be read.
 IdentityFile readIdentities(const std::string& dataFile);
+HistoryFile readHistoryFile(const std::string& dataFile);
 History readHistory(const std::string& dataFile);
 
 // Says once where a companion went when its place beside the data file is

@@ -260,8 +260,36 @@ void noteOnFile(Reminders& reminders, VersionLines lines) {
 }
 
 // How many reminders were given an identity that is not on file.
+// The identities of the version on file, as the history holds it: the one
+// whose records the table holds exactly, in order (the newest, unless a
+// save was cut short before the data file); then of every version by its
+// records, newest first, then of those the identity file kept when the
+// history was last written whole: a backup put back keeps every identity
+// either knows. The version on file, when one was found, its identities
+// its own.
+std::optional<VersionLines> matchKnownIdentities(RecordTable& table, const std::string& dataFile,
+                                                 History* history) {
+  History read;
+  if (!history) {
+    read = readHistoryFile(dataFile).history;
+    history = &read;
+  }
+  if (!history->empty() && takeIdentitiesInOrder(table, history->front().lines))
+    return history->front().lines;
+  makeWhole(*history);
+  for (const auto& version : *history)
+    if (takeIdentitiesInOrder(table, version.lines)) return version.lines;
+  // Matching never gives one the table holds already.
+  for (const auto& version : *history) {
+    if (!identitiesMissing(table)) return std::nullopt;
+    matchIdentities(table, readLines(version.lines));
+  }
+  if (identitiesMissing(table)) matchIdentities(table, readIdentities(dataFile));
+  return std::nullopt;
+}
+
 int loadTable(Reminders& reminders, Identities identities, const Progress& progress,
-              GiveIdentities give = nullptr) {
+              GiveIdentities give = nullptr, History* history = nullptr) {
   const std::string bytes = readFile(reminders.path);
   // Straight into a table of the same capacity, with no list of records in
   // between; it replaces the run's table only once the whole file has
@@ -274,14 +302,19 @@ int loadTable(Reminders& reminders, Identities identities, const Progress& progr
   reminders.onFileKnown = false;
   int given = 0;
   if (identities != Identities::none) {
-    matchIdentities(loaded, readIdentities(reminders.path));
+    std::optional<VersionLines> saved = matchKnownIdentities(loaded, reminders.path, history);
     // Only a version whose every record has its identity can be named as
     // the one on file; a save after a lesser load reads it again.
-    if (identities == Identities::all) {
+    if (identities == Identities::all && saved) {
+      noteOnFile(reminders, std::move(*saved));
+    } else if (identities == Identities::all) {
       given = static_cast<int>(std::count_if(loaded.begin(), loaded.end(),
                                              [](const Reminder& r) { return r.uid.empty(); }));
-      if (give && !identitiesComplete(loaded)) give(loaded);
-      completeIdentities(loaded);
+      // Either gives each its own.
+      if (!give)
+        completeIdentities(loaded);
+      else if (given > 0 || !identitiesComplete(loaded))
+        give(loaded);
       noteOnFile(reminders, linesOf(loaded.entries()));
     }
   }
@@ -307,10 +340,12 @@ void loadRecords(Reminders& reminders, const Progress& progress) {
   loadTable(reminders, Identities::all, progress);
 }
 
-int loadExistingRecords(Reminders& reminders, Identities identities, GiveIdentities give) {
+int loadExistingRecords(Reminders& reminders, Identities identities, GiveIdentities give,
+                        History* history) {
   reminders.table.clear();
   reminders.onFileKnown = false;
-  return platform::fileExists(reminders.path) ? loadTable(reminders, identities, {}, give) : 0;
+  return platform::fileExists(reminders.path) ? loadTable(reminders, identities, {}, give, history)
+                                              : 0;
 }
 
 namespace {
@@ -382,11 +417,11 @@ VersionLines replacedVersion(const Reminders& reminders) {
 // The version on file as it stands, for the history to meet; none when
 // there is no data file. Read here only after a run that did not load it:
 // its records take the identities of the table's that are the same.
-const VersionLines* versionOnFile(Reminders& reminders, VersionLines& read) {
+const VersionLines* versionOnFile(Reminders& reminders, History& history, VersionLines& read) {
   if (reminders.onFileKnown) return &reminders.onFile;
   if (!platform::fileExists(reminders.path)) return nullptr;
   Reminders now(reminders.path, maxRecords);
-  loadTable(now, Identities::onFile, {});
+  loadTable(now, Identities::onFile, {}, nullptr, &history);
   matchIdentities(now.table, linesIn(reminders.table.entries()));
   completeIdentities(now.table);
   read = linesOf(now.table.entries());
@@ -421,13 +456,23 @@ void tellPreviousNotKept(const std::string& why) {
                      "in the history instead (kalendrix --undo, --history)");
 }
 
+// Part of the data file's save, which fails as a whole, for the reason the
+// data file itself would fail.
 void writeCompanion(Reminders& reminders, std::string_view suffix, std::string_view what,
-                    const std::string& bytes, const std::string& note) {
+                    const std::string& bytes, const std::string& note, platform::Flush flush) {
   try {
-    tellKeptElsewhere(platform::replaceCompanionFile(reminders.path, suffix, bytes), what);
+    tellKeptElsewhere(platform::replaceCompanionFile(reminders.path, suffix, bytes, flush), what);
   } catch (const platform::FileError& e) {
-    // Part of the data file's save, which fails as a whole, for the reason
-    // the data file itself would fail.
+    throw fileFailure("write", reminders.path, e, note);
+  }
+}
+
+bool extendCompanion(Reminders& reminders, std::string_view suffix, std::size_t keep,
+                     const std::string& bytes, const std::string& note) {
+  try {
+    // Where it was read, and said so then.
+    return platform::extendCompanionFile(reminders.path, suffix, keep, bytes);
+  } catch (const platform::FileError& e) {
     throw fileFailure("write", reminders.path, e, note);
   }
 }
@@ -441,34 +486,74 @@ void ensureDataFile(Reminders& reminders) {
   writeFile(reminders.path, "0\r\n");
 }
 
-History historyOf(Reminders& reminders, bool fileSound) {
-  History history = readHistory(reminders.path);
+HistoryFile historyOf(Reminders& reminders, bool fileSound, HistoryFile file) {
   std::optional<Version> earlier;
-  if (history.empty()) earlier = earlierKalendrixVersion(reminders);
+  if (file.history.empty()) earlier = earlierKalendrixVersion(reminders);
   VersionLines read;
-  const VersionLines* onFile = fileSound ? versionOnFile(reminders, read) : nullptr;
+  const VersionLines* onFile = fileSound ? versionOnFile(reminders, file.history, read) : nullptr;
+  // The versions before the newest count only when it is not the one on file.
+  if (!onFile || file.history.empty() || !sameRecords(file.history.front().lines, *onFile))
+    makeWhole(file.history);
+  // Met by a change of its own, or begun: written anew by the next save.
   if (onFile)
-    meetFile(history, *onFile, platform::secondsNow(), earlier ? &*earlier : nullptr);
-  else if (earlier)
-    addVersion(history, std::move(*earlier));
-  return history;
+    file.extendable =
+        !meetFile(file.history, *onFile, platform::secondsNow(), earlier ? &*earlier : nullptr) &&
+        file.extendable;
+  else if (earlier) {
+    addVersion(file.history, std::move(*earlier));
+    file.extendable = false;
+  }
+  return file;
 }
 
-// The history with the new versions first, then their identities, then
+HistoryFile historyOf(Reminders& reminders, bool fileSound) {
+  return historyOf(reminders, fileSound, readHistoryFile(reminders.path));
+}
+
+namespace {
+
+// Adds the new versions after the part of the history file that stays,
+// with their identities in it; where that cannot be, the history is
+// written anew, its oldest version whole, and the identity file beside it.
+// Each flushed once, before the data file is.
+void writeHistory(Reminders& reminders, HistoryFile& file, std::vector<Version> versions,
+                  const std::string& note) {
+  const bool extend = file.extendable && !file.history.empty() &&
+                      file.entries + versions.size() <= entriesBeforeRewrite;
+  const VersionLines last = extend ? file.history.front().lines : VersionLines{};
+  if (!extend) makeWhole(file.history);
+  const VersionLines replaced = replacedVersion(reminders);
+  const long long now = platform::secondsNow();
+  std::vector<bool> takesPlace;
+  for (auto& v : versions) {
+    v.made = now;
+    takesPlace.push_back(addVersion(file.history, std::move(v)));
+  }
+  if (extend) {
+    std::vector<AddedVersion> added;
+    for (std::size_t i = 0; i < versions.size(); ++i)
+      added.push_back({&file.history[versions.size() - 1 - i], takesPlace[i]});
+    if (extendCompanion(reminders, historySuffix, file.intact, formatEntries(last, added), note))
+      return;
+  }
+  makeWhole(file.history);  // where adding to it failed
+  writeCompanion(reminders, historySuffix, versionsHeld, formatHistoryFile(file.history), note,
+                 platform::Flush::file);
+  writeCompanion(reminders, identitySuffix, identitiesHeld,
+                 formatIdentities(file.history.front().lines, replaced), note,
+                 platform::Flush::none);
+}
+
+}  // namespace
+
+// The history with the new versions first (and their identities), then
 // the records: a save cut short anywhere leaves a history that still holds
-// the version on file, and the identities of both.
-void saveVersions(Reminders& reminders, History history, std::vector<Version> versions,
+// the version on file.
+void saveVersions(Reminders& reminders, HistoryFile history, std::vector<Version> versions,
                   std::string_view dataBytes, std::string_view saving, std::string_view deleting) {
   const std::string note = unsavedNote(reminders.path, saving, deleting);
   VersionLines lines = versions.back().lines;
-  const std::string identities = formatIdentities(lines, replacedVersion(reminders));
-  const long long now = platform::secondsNow();
-  for (auto& v : versions) {
-    v.made = now;
-    addVersion(history, std::move(v));
-  }
-  writeCompanion(reminders, historySuffix, versionsHeld, formatHistory(history), note);
-  writeCompanion(reminders, identitySuffix, identitiesHeld, identities, note);
+  writeHistory(reminders, history, std::move(versions), note);
   try {
     tellPreviousNotKept(platform::replaceWholeFile(reminders.path, dataBytes, true));
   } catch (const platform::FileError& e) {

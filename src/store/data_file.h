@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "store/history.h"
+#include "store/history_file.h"
 #include "store/record_table.h"
 #include "store/reminders.h"
 
@@ -70,25 +71,29 @@ using GiveIdentities = void (*)(RecordTable& table);
 // Loads the file when there is one; a missing file is an empty table.
 // Creates nothing. How many reminders were given an identity that is not
 // on file (Identities::all).
+// The history, when the caller has read it already, gives the identities
+// its newest versions hold without a second read.
 int loadExistingRecords(Reminders& reminders, Identities identities = Identities::all,
-                        GiveIdentities give = nullptr);
-// Writes the table as it stands as the data file, and beside it the
-// identities of the table (a reminder without one, or with one an earlier
-// reminder has, gets a new one first), for a caller that holds the lock and
-// loaded the table itself; every other change goes through changeReminders
-// (store/change.h). A failed write names the reminder it was to save
-// (saving), so that nothing typed is lost without a trace.
+                        GiveIdentities give = nullptr, History* history = nullptr);
+// Writes the table as it stands as one version, with its identities (a
+// reminder without one, or with one an earlier reminder has, gets a new
+// one first): no lock, no load, no update, for the tests and benchmarks
+// that set a file up. The program changes the reminders through
+// changeReminders (store/change.h). A failed write names the reminder it
+// was to save (saving).
 void saveRecords(Reminders& reminders, SaveCause cause, const Progress& progress = {},
                  std::string_view saving = {});
 
-// The history as the next save extends it, read and met with the data file
-// as it stands (when it is sound; a damaged or missing one is not met).
-History historyOf(Reminders& reminders, bool fileSound);
+// The history as the next save extends it, read (or as read already) and
+// met with the data file as it stands (when it is sound; a damaged or
+// missing one is not met).
+HistoryFile historyOf(Reminders& reminders, bool fileSound);
+HistoryFile historyOf(Reminders& reminders, bool fileSound, HistoryFile read);
 // The one way versions reach the data file: the new ones (oldest first)
-// into the history, the identities of the last of them, then the data
-// file's bytes, each file replaced atomically. A failed write names the
-// reminder being saved (saving) or deleted (deleting).
-void saveVersions(Reminders& reminders, History history, std::vector<Version> versions,
+// into the history with their identities, then the data file's bytes,
+// replaced atomically; three flushes to disk in all. A failed write names
+// the reminder being saved (saving) or deleted (deleting).
+void saveVersions(Reminders& reminders, HistoryFile history, std::vector<Version> versions,
                   std::string_view dataBytes, std::string_view saving = {},
                   std::string_view deleting = {});
 

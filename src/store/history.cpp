@@ -13,8 +13,6 @@ namespace store {
 
 namespace {
 
-constexpr std::string_view head = "KALENDRIX history 1";
-
 struct CauseName {
   SaveCause cause;
   std::string_view word;   // in the file
@@ -36,66 +34,12 @@ constexpr std::array<CauseName, 12> causeNames{{
 }};
 constexpr std::string_view foundWord = "found", earlierWord = "prev";
 
-std::string_view wordOf(const Version& v) {
-  if (v.origin == Origin::found) return foundWord;
-  if (v.origin == Origin::earlier) return earlierWord;
-  for (const auto& c : causeNames)
-    if (c.cause == v.cause) return c.word;
-  return {};
-}
-
-bool takeWord(std::string_view word, Version& v) {
-  v.origin = word == foundWord     ? Origin::found
-             : word == earlierWord ? Origin::earlier
-                                   : Origin::save;
-  if (v.origin != Origin::save) return true;
-  for (const auto& c : causeNames)
-    if (c.word == word) {
-      v.cause = c.cause;
-      return true;
-    }
-  return false;
-}
-
 bool isAutomatic(const Version& v) {
   return v.origin == Origin::save &&
          (v.cause == SaveCause::startupUpdate || v.cause == SaveCause::created);
 }
 bool isStep(const Version& v) {
   return v.origin == Origin::save && (v.cause == SaveCause::undo || v.cause == SaveCause::redo);
-}
-
-std::vector<std::string_view> wordsOf(std::string_view line) {
-  std::vector<std::string_view> words;
-  for (std::size_t at = 0; at <= line.size();) {
-    const auto blank = std::min(line.find(' ', at), line.size());
-    words.push_back(line.substr(at, blank - at));
-    at = blank + 1;
-  }
-  return words;
-}
-
-bool isNumber(std::string_view s, std::size_t most) {
-  return !s.empty() && s.size() <= most && s.find_first_not_of("0123456789") == s.npos;
-}
-
-long long numberOf(std::string_view s) {
-  long long n = 0;
-  for (char c : s) n = n * 10 + (c - '0');
-  return n;
-}
-
-// "version NUMBER MADE CAUSE RESTORES COUNT"
-bool readHead(std::string_view line, Version& v, int& count) {
-  const auto w = wordsOf(line);
-  if (w.size() != 6 || w[0] != "version" || !isNumber(w[1], 9) || !isNumber(w[2], 18) ||
-      !takeWord(w[3], v) || !isNumber(w[4], 9) || !isNumber(w[5], 4) || numberOf(w[5]) > maxRecords)
-    return false;
-  v.number = static_cast<int>(numberOf(w[1]));
-  v.made = numberOf(w[2]);
-  v.restores = static_cast<int>(numberOf(w[4]));
-  count = static_cast<int>(numberOf(w[5]));
-  return true;
 }
 
 std::size_t indexOfNumber(const History& h, int number) {
@@ -167,10 +111,33 @@ std::string joined(const std::vector<std::string>& parts) {
   return out;
 }
 
+}  // namespace
+
+std::string_view fileWordOf(const Version& v) {
+  if (v.origin == Origin::found) return foundWord;
+  if (v.origin == Origin::earlier) return earlierWord;
+  for (const auto& c : causeNames)
+    if (c.cause == v.cause) return c.word;
+  return {};
+}
+
+bool takeFileWord(std::string_view word, Version& v) {
+  v.origin = word == foundWord     ? Origin::found
+             : word == earlierWord ? Origin::earlier
+                                   : Origin::save;
+  if (v.origin != Origin::save) return true;
+  for (const auto& c : causeNames)
+    if (c.word == word) {
+      v.cause = c.cause;
+      return true;
+    }
+  return false;
+}
+
 // The newest historyLength versions that are no undo or redo, and the
 // undos and redos among them (at most as many again): stepping back must
 // not push out what it steps back to.
-void trim(History& history) {
+void trimHistory(History& history) {
   std::size_t kept = 0, changes = 0;
   while (kept < history.size() && kept < 2 * historyLength &&
          (isStep(history[kept]) || changes < historyLength))
@@ -178,71 +145,17 @@ void trim(History& history) {
   history.resize(kept);
 }
 
-}  // namespace
-
-std::string formatHistory(const History& history) {
-  std::string out(head);
-  out += '\n';
-  for (const auto& v : history) {
-    out.append("version ").append(std::to_string(v.number)).append(" ");
-    out.append(std::to_string(v.made)).append(" ").append(wordOf(v)).append(" ");
-    out.append(std::to_string(v.restores)).append(" ").append(std::to_string(v.lines.count));
-    out.append("\n").append(v.lines.text);
-  }
-  return out;
-}
-
-std::string parseHistory(std::string_view bytes, History& history) {
-  history.clear();
-  int number = 0;  // of the line read last
-  const auto next = [&bytes, &number](std::string_view& line) {
-    const auto lf = bytes.find('\n');
-    if (lf == std::string_view::npos) return false;
-    line = bytes.substr(0, lf);
-    bytes.remove_prefix(lf + 1);
-    ++number;
-    return true;
-  };
-  const auto at = [&number](bool read, std::string_view what) {
-    return "line " + std::to_string(number + (read ? 0 : 1)) + ": " + std::string(what);
-  };
-  std::string_view line;
-  if (!next(line) || line != head) return "line 1: it does not begin \"" + std::string(head) + "\"";
-  while (!bytes.empty()) {
-    Version v;
-    int count = 0;
-    const bool read = next(line);
-    if (!read || !readHead(line, v, count))
-      return at(read, "no \"version\" line where one must be");
-    for (int i = 0; i < count; ++i) {
-      const bool got = next(line);
-      if (!got || line.find('\t') == std::string_view::npos ||
-          !recordProblem(line.substr(line.find('\t') + 1)).empty())
-        return at(got, "no UID, a tab and a record");
-      v.lines.text.append(line) += '\n';
-    }
-    v.lines.count = count;
-    if (readLines(v.lines).lines.size() != static_cast<std::size_t>(count))
-      return at(true, "a UID that cannot be read");
-    history.push_back(std::move(v));
-  }
-  trim(history);
-  return {};
-}
-
-std::size_t largestHistoryFile() {
-  return 64 + (2 * historyLength + 1) * (largestIdentityFile() / 2 + 64);
-}
-
 bool sameRecords(const VersionLines& a, const VersionLines& b) {
   if (a.count != b.count) return false;
+  if (a.text == b.text) return true;  // the same identities too, as a rule
   const IdentityLines x = readLines(a), y = readLines(b);
   return std::equal(
       x.lines.begin(), x.lines.end(), y.lines.begin(), y.lines.end(),
       [](const IdentityLine& p, const IdentityLine& q) { return p.record == q.record; });
 }
 
-void meetFile(History& history, const VersionLines& onFile, long long now, const Version* earlier) {
+bool meetFile(History& history, const VersionLines& onFile, long long now, const Version* earlier) {
+  if (!history.empty() && sameRecords(history.front().lines, onFile)) return false;
   Version found;
   found.made = now;
   found.origin = Origin::found;
@@ -250,29 +163,31 @@ void meetFile(History& history, const VersionLines& onFile, long long now, const
   if (history.empty()) {
     if (earlier && !sameRecords(earlier->lines, onFile)) addVersion(history, *earlier);
     addVersion(history, std::move(found));
-    return;
+    return true;
   }
-  if (sameRecords(history.front().lines, onFile)) return;
   // A save cut short: its version, or a change with the update saved
   // beside it, never reached the file.
   for (std::size_t unsaved = 1; unsaved <= 2 && unsaved < history.size(); ++unsaved) {
     if (unsaved == 2 && !(isAutomatic(history[1]) && history[1].made == history[0].made)) break;
     if (sameRecords(history[unsaved].lines, onFile)) {
       history.erase(history.begin(), history.begin() + static_cast<std::ptrdiff_t>(unsaved));
-      return;
+      return true;
     }
   }
   addVersion(history, std::move(found));
+  return true;
 }
 
-void addVersion(History& history, Version version) {
+bool addVersion(History& history, Version version) {
   version.number = history.empty() ? 1 : history.front().number + 1;
-  if (!history.empty() && isAutomatic(history.front()) && isAutomatic(version) &&
-      !broughtBack(history, history.front().number))
+  const bool takesPlace = !history.empty() && isAutomatic(history.front()) &&
+                          isAutomatic(version) && !broughtBack(history, history.front().number);
+  if (takesPlace)
     history.front() = std::move(version);
   else
     history.insert(history.begin(), std::move(version));
-  trim(history);
+  trimHistory(history);
+  return takesPlace;
 }
 
 std::size_t undoTarget(const History& history) {

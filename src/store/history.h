@@ -1,11 +1,12 @@
 // The data file's last versions, each with what made it, when, and its
-// reminders' identities: a companion file, NAME.history, written first at
-// every save, for --undo, --redo and --history. A new day's start-up
-// update cannot push a change out of it: updates in a row keep only the
-// last of them.
+// reminders' identities: a companion file, NAME.history
+// (store/history_file.h), written first at every save, for --undo, --redo
+// and --history. A new day's start-up update cannot push a change out of
+// it: updates in a row keep only the last of them.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,16 +50,22 @@ struct Version {
   int restores = 0;        // --undo, --redo: the number of the version brought back
   VersionLines lines;      // its reminders, with their identities
   std::string exactBytes;  // an earlier kalendrix's .prev as it was; not kept in the file
+  // A version read but not yet made whole (store/history_file.h,
+  // makeWhole): its lines as views of the bytes read, and lines.count -1.
+  std::shared_ptr<const std::string> source;
+  std::vector<std::string_view> pendingLines;
 };
 
 // Newest first.
 using History = std::vector<Version>;
 
-std::string formatHistory(const History& history);
-// Empty when bytes is a history (then history holds it); otherwise the
-// line and what is wrong.
-std::string parseHistory(std::string_view bytes, History& history);
-std::size_t largestHistoryFile();
+// The word the history file gives what made the version, and the other
+// way (false for a word it never gives).
+std::string_view fileWordOf(const Version& version);
+bool takeFileWord(std::string_view word, Version& version);
+// Keeps the newest historyLength versions that are no undo or redo, and
+// the undos and redos among them (at most as many again).
+void trimHistory(History& history);
 
 // Whether the two hold the same records in the same order.
 bool sameRecords(const VersionLines& a, const VersionLines& b);
@@ -67,11 +74,13 @@ bool sameRecords(const VersionLines& a, const VersionLines& b);
 // that never reached the file (a save cut short) is dropped, and a file
 // changed outside the program becomes a version found on file. A new
 // history starts with the earlier kalendrix's version, when there is one.
-void meetFile(History& history, const VersionLines& onFile, long long now,
+// Whether it changed the history.
+bool meetFile(History& history, const VersionLines& onFile, long long now,
               const Version* earlier = nullptr);
 // The newest version: numbered, and taking the place of an automatic one
-// before it that nothing brings back; the oldest beyond historyLength go.
-void addVersion(History& history, Version version);
+// before it that nothing brings back (then true); the oldest beyond
+// historyLength go.
+bool addVersion(History& history, Version version);
 
 inline constexpr std::size_t noVersion = static_cast<std::size_t>(-1);
 // The version --undo brings back: the one before the newest change the

@@ -1,6 +1,8 @@
 #include "store/identities.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <unordered_set>
 
 #include "platform/platform.h"
@@ -22,7 +24,11 @@ bool isControl(char c) {
 
 // Most UIDs need no escape, and are read and written as they stand.
 bool needsEscape(std::string_view uid) {
-  return std::any_of(uid.begin(), uid.end(), [](char c) { return c == '\\' || isControl(c); });
+  for (const char c : uid) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127 || c == '\\') return true;
+  }
+  return false;
 }
 
 void appendUid(std::string& out, std::string_view uid) {
@@ -197,15 +203,36 @@ bool unescapeUid(std::string_view line, std::string& uid) {
   return true;
 }
 
+// Every save makes the lines of its version: sized first, then copied in.
 VersionLines linesOf(std::span<const Reminder> entries, int leaving) {
   VersionLines out;
-  out.text.reserve(entries.size() * 96);
+  std::size_t size = 0;
+  bool plain = true;
+  for (const auto& e : entries) {
+    size += e.uid.size() + e.record.size() + 2;
+    plain = plain && !needsEscape(e.uid);
+  }
+  if (!plain) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (static_cast<int>(i) == leaving) continue;
+      appendUid(out.text, entries[i].uid);
+      out.text.append("\t").append(entries[i].record) += '\n';
+      ++out.count;
+    }
+    return out;
+  }
+  out.text.resize(size);
+  char* at = out.text.data();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (static_cast<int>(i) == leaving) continue;
-    appendUid(out.text, entries[i].uid);
-    out.text.append("\t").append(entries[i].record) += '\n';
+    const Reminder& e = entries[i];
+    at = std::copy(e.uid.begin(), e.uid.end(), at);
+    *at++ = '\t';
+    at = std::copy(e.record.begin(), e.record.end(), at);
+    *at++ = '\n';
     ++out.count;
   }
+  out.text.resize(static_cast<std::size_t>(at - out.text.data()));
   return out;
 }
 
@@ -275,35 +302,100 @@ void matchIdentities(RecordTable& table, const IdentityFile& file) {
   matchIdentities(table, replacedOnFile ? file.current : file.replaced);
 }
 
-// Sorted, so that a table whose identities are all there and all its own
-// costs no more than a sort of them.
-bool identitiesComplete(const RecordTable& table) {
+// As a load meets the version it saved: the lines read straight from the
+// text, no escape among them.
+bool takeIdentitiesInOrder(RecordTable& table, const VersionLines& version) {
+  if (version.count != table.count()) return false;
   std::vector<std::string_view> uids;
   uids.reserve(static_cast<std::size_t>(table.count()));
-  for (const auto& e : table) {
-    if (e.uid.empty()) return false;
-    uids.push_back(e.uid);
+  std::string_view rest = version.text;
+  for (const auto& entry : table) {
+    const auto lf = rest.find('\n');
+    const std::string_view line = rest.substr(0, lf);
+    const auto tab = line.find('\t');
+    if (lf == std::string_view::npos || tab == 0 || tab == std::string_view::npos ||
+        !entry.uid.empty() || line.substr(tab + 1) != entry.record ||
+        needsEscape(line.substr(0, tab)))
+      return false;
+    uids.push_back(line.substr(0, tab));
+    rest.remove_prefix(lf + 1);
   }
-  std::sort(uids.begin(), uids.end());
-  return std::adjacent_find(uids.begin(), uids.end()) == uids.end();
+  for (int i = 0; i < table.count(); ++i) table[i].uid = uids[static_cast<std::size_t>(i)];
+  return true;
+}
+
+namespace {
+
+// Enough to tell most UIDs apart, whose beginnings and ends differ: those
+// that meet are compared whole.
+std::size_t quickHash(std::string_view uid) {
+  std::uint64_t head = 0, tail = 0;
+  std::memcpy(&head, uid.data(), std::min<std::size_t>(8, uid.size()));
+  if (uid.size() > 8) std::memcpy(&tail, uid.data() + uid.size() - 8, 8);
+  return static_cast<std::size_t>((head ^ (tail * 0x9e3779b97f4a7c15ULL)) + uid.size());
+}
+
+// The entries' identities by hash, and the entries without one or with
+// one an earlier entry has.
+struct HeldUids {
+  std::vector<std::pair<std::size_t, std::string_view>> byHash;
+  std::vector<int> wanting;  // by index
+
+  explicit HeldUids(const RecordTable& table) {
+    std::vector<std::pair<std::size_t, int>> hashed;
+    hashed.reserve(static_cast<std::size_t>(table.count()));
+    for (int i = 0; i < table.count(); ++i)
+      if (!table[i].uid.empty()) hashed.emplace_back(quickHash(table[i].uid), i);
+    std::sort(hashed.begin(), hashed.end());
+    std::vector<bool> twice(static_cast<std::size_t>(table.count()));
+    for (std::size_t k = 1; k < hashed.size(); ++k)
+      for (std::size_t j = k; j-- > 0 && hashed[j].first == hashed[k].first;)
+        if (!twice[static_cast<std::size_t>(hashed[j].second)] &&
+            table[hashed[j].second].uid == table[hashed[k].second].uid)
+          twice[static_cast<std::size_t>(hashed[k].second)] = true;
+    for (const auto& [hash, i] : hashed)
+      if (!twice[static_cast<std::size_t>(i)]) byHash.emplace_back(hash, table[i].uid);
+    for (int i = 0; i < table.count(); ++i)
+      if (table[i].uid.empty() || twice[static_cast<std::size_t>(i)]) wanting.push_back(i);
+  }
+
+  bool holds(std::string_view uid) const {
+    const std::size_t hash = quickHash(uid);
+    auto it =
+        std::lower_bound(byHash.begin(), byHash.end(), std::make_pair(hash, std::string_view{}),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (; it != byHash.end() && it->first == hash; ++it)
+      if (it->second == uid) return true;
+    return false;
+  }
+};
+
+}  // namespace
+
+bool identitiesMissing(const RecordTable& table) {
+  return std::any_of(table.begin(), table.end(), [](const Reminder& r) { return r.uid.empty(); });
+}
+
+// Every load and save asks, so a table whose identities are all there and
+// all its own costs a sort of their hashes.
+bool identitiesComplete(const RecordTable& table) {
+  if (identitiesMissing(table)) return false;
+  return HeldUids(table).wanting.empty();
 }
 
 // One request of the random source for all of them: a table never saved
 // since identities were kept needs a thousand at once.
 void completeIdentities(RecordTable& table) {
-  if (identitiesComplete(table)) return;
-  std::unordered_set<std::string_view> seen;
-  seen.reserve(static_cast<std::size_t>(table.count()));
-  std::vector<Reminder*> wanting;
-  for (auto& e : table)
-    if (e.uid.empty() || !seen.insert(e.uid).second) wanting.push_back(&e);
-  if (wanting.empty()) return;
-  const std::string random = platform::randomBytes(uidBytes * wanting.size());
-  for (std::size_t i = 0; i < wanting.size(); ++i) {
+  HeldUids held(table);
+  if (held.wanting.empty()) return;
+  const std::string random = platform::randomBytes(uidBytes * held.wanting.size());
+  std::vector<std::string> given;
+  for (std::size_t i = 0; i < held.wanting.size(); ++i) {
     std::string uid = uidOfBytes(std::string_view(random).substr(i * uidBytes, uidBytes));
-    while (seen.count(uid)) uid = freshUid();
-    wanting[i]->uid = std::move(uid);
-    seen.insert(wanting[i]->uid);
+    while (held.holds(uid) || std::find(given.begin(), given.end(), uid) != given.end())
+      uid = freshUid();
+    given.push_back(uid);
+    table[held.wanting[i]].uid = std::move(uid);
   }
 }
 

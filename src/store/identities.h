@@ -67,8 +67,13 @@ void matchIdentities(RecordTable& table, const IdentityLines& lines);
 // table holds exactly (a save cut short before the data file leaves the
 // version it was to replace there), then the other.
 void matchIdentities(RecordTable& table, const IdentityFile& file);
-// Whether every entry has one, and none another's.
+// When no entry has one yet and the version's records are the table's, in
+// order, each gets the one beside its record (then true), as a saved
+// version is loaded again.
+bool takeIdentitiesInOrder(RecordTable& table, const VersionLines& version);
+// Whether every entry has one, and none another's; whether some have none.
 bool identitiesComplete(const RecordTable& table);
+bool identitiesMissing(const RecordTable& table);
 // Gives every entry that has none, or one an earlier entry has, a new one.
 void completeIdentities(RecordTable& table);
 // A new identity: 32 random hexadecimal digits and "@kalendrix".

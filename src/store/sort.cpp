@@ -1,6 +1,9 @@
 #include "store/sort.h"
 
+#include <cstdint>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "store/record_table.h"
 
@@ -8,34 +11,52 @@ namespace store {
 
 namespace {
 
-// The keys are the stored dates, compared on their code values.
-bool isEarlier(const Reminder& a, const Reminder& b) {
-  return storedDate(a.record) < storedDate(b.record);
+// The stored date as one number that orders as its characters do, with
+// the entry's place: the sort moves these, and the entries once at the end.
+struct Key {
+  std::uint64_t date;
+  int index;
+};
+
+Key keyOf(const Reminder& r, int index) {
+  const std::string_view date = storedDate(r.record);
+  std::uint64_t packed = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    packed = packed << 8 | (i < date.size() ? static_cast<unsigned char>(date[i]) : 0u);
+  return {packed, index};
 }
 
 // Straight insertion along the chain through i + gap (numbers from 1, as
-// the passes count them), reporting before every comparison. Entries move
-// rather than copy.
-void insertHeld(RecordTable& t, int i, int gap, const SortProgress& progress) {
-  Reminder held = std::move(t[i + gap - 1]);
+// the passes count them), reporting before every comparison.
+void insertHeld(std::vector<Key>& t, int i, int gap, const SortProgress& progress) {
+  const int n = static_cast<int>(t.size());
+  const auto at = [&t](int k) -> Key& { return t[static_cast<std::size_t>(k)]; };
+  const Key held = at(i + gap - 1);
   int j = i;
   for (; j >= 1; j -= gap) {
-    if (progress) progress(t.count(), gap);
-    if (!isEarlier(held, t[j - 1])) break;
-    t[j + gap - 1] = std::move(t[j - 1]);
+    if (progress) progress(n, gap);
+    if (held.date >= at(j - 1).date) break;
+    at(j + gap - 1) = at(j - 1);
   }
-  t[j + gap - 1] = std::move(held);
+  at(j + gap - 1) = held;
 }
 
 }  // namespace
 
 void sortByDate(RecordTable& table, const SortProgress& progress) {
   const int n = table.count();
+  std::vector<Key> keys;
+  keys.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) keys.push_back(keyOf(table[i], i));
   for (int gap = n; gap > 1;) {
     gap = (gap + 1) / 2;  // G / 2 rounded up
     for (int p = 1; p <= gap; ++p)
-      for (int i = p; i <= n - gap; i += gap) insertHeld(table, i, gap, progress);
+      for (int i = p; i <= n - gap; i += gap) insertHeld(keys, i, gap, progress);
   }
+  std::vector<Reminder> sorted;
+  sorted.reserve(keys.size());
+  for (const Key& k : keys) sorted.push_back(std::move(table[k.index]));
+  for (int i = 0; i < n; ++i) table[i] = std::move(sorted[static_cast<std::size_t>(i)]);
 }
 
 }  // namespace store

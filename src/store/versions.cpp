@@ -28,13 +28,19 @@ std::string nothingEarlier(const Reminders& reminders, const History& history) {
                                 " versions, and none of them comes before");
 }
 
-// The version at target comes back whole, with its identities; the undo or
-// redo that brings it back stands for the change that made it.
-Made restore(Changing& c, std::size_t target) {
+// The version at target comes back whole, with its identities, each record
+// checked as a load checks it; the undo or redo that brings it back stands
+// for the change that made it.
+Made restore(Changing& c, std::size_t target, const std::string& dataFile) {
   const Version& version = c.history[target];
   RecordTable restored(c.table.capacity());
-  for (const auto& l : readLines(version.lines).lines)
+  for (const auto& l : readLines(version.lines).lines) {
+    if (const std::string problem = recordProblem(l.record); !problem.empty())
+      throw FileFailure("kalendrix: the version of " + text::shownName(dataFile) +
+                        " to put back holds a damaged record (" + problem +
+                        "); nothing was changed");
     restored.add(Reminder{std::string(l.record), std::string(l.uid)});
+  }
   c.table = std::move(restored);
   c.restores = positionOf(c.history, target);
   c.exactBytes = version.exactBytes;
@@ -54,7 +60,7 @@ Step stepTo(Reminders& reminders, const CalendarRules& rules, SaveCause cause,
       step.stepped = c.history[target - 1].lines;
       step.broughtBack = c.history[target].lines;
     }
-    return restore(c, target);
+    return restore(c, target, reminders.path);
   });
   step.count = reminders.table.count();
   return step;
@@ -103,7 +109,9 @@ std::string historyText(Reminders& reminders) {
   } catch (const DamagedFile&) {
     sound = false;
   }
-  return historyListing(historyOf(reminders, sound));
+  HistoryFile history = historyOf(reminders, sound);
+  makeWhole(history.history);
+  return historyListing(history.history);
 }
 
 }  // namespace store

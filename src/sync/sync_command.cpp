@@ -233,6 +233,12 @@ class Sync {
   // where the item is none that can be changed so. Empty when the item
   // needs no change. A version written since the plan read it is refused
   // by the replace, which looks at the file itself.
+  //
+  // Its SEQUENCE goes up too. vdirsyncer knows each side's item by the
+  // digest of its content and, once it has copied a version across, keeps
+  // the digest of the one it overwrote: a change back to that version (an
+  // --undo of the phone's change, or the phone's own edit back) would then
+  // look like no change and never reach the other side.
   std::string replacement(const VdirStep& step) const {
     platform::FileVersion item;
     try {
@@ -242,7 +248,7 @@ class Sync {
     }
     const auto edited = icalendar::editedItem(item.bytes, step.record, today_);
     if (!edited) return itemText(step.uid, step.record);
-    return *edited == item.bytes ? std::string() : *edited;
+    return *edited == item.bytes ? std::string() : icalendar::withSequenceRaised(*edited);
   }
 
   void create(const VdirStep& step) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Every shell example of README.md, docs/*.md and the manual page runs,
 as on 24 December 2026 at 10:00 (faketime), with the program as built, and
-what README shows of its output is what it prints.
+what a document shows of its output is what it prints.
 
 The examples are found by their marks, wherever they stand:
 
@@ -23,7 +23,7 @@ The examples are found by their marks, wherever they stand:
 
 Each block runs in a home folder of its own, as the current directory,
 with the files of tests/docs/examples/ and the document's file blocks in
-it, no KALENDRIX_FILE, no session bus and no sound. Where README shows
+it, no KALENDRIX_FILE, no session bus and no sound. Where a document shows
 output, the home folder reads as /home/ann, and each random identity
 (32 hexadecimal digits and @kalendrix) as the one shown in its place, the
 same one each time it comes back.
@@ -160,8 +160,8 @@ def session(lines):
 
 
 def as_shown(text, home, shown_uids):
-    """The output with the home folder as README writes it, and each random
-    identity as the one README shows in its place."""
+    """The output with the home folder as the documents write it, and each
+    random identity as the one the document shows in its place."""
     text = text.replace(home, SHOWN_HOME)
     seen = []
     for uid in RANDOM_UID.findall(text):
@@ -189,7 +189,7 @@ def run_console(block, files):
     problems = []
     for (command, wanted), got in zip(steps, printed):
         if got != wanted:
-            problems.append("%s: $ %s\nprints:\n%s\nREADME shows:\n%s" % (
+            problems.append("%s: $ %s\nprints:\n%s\nthe document shows:\n%s" % (
                 block.where, command, got, wanted))
     return problems
 

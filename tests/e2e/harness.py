@@ -486,6 +486,9 @@ def main():
         sys.exit("usage: %s path/to/kalendrix [-k NAME] [Class.test_name ...] | --list"
                  % os.path.basename(sys.argv[0]))
     PROGRAM = os.path.abspath(sys.argv.pop(1))
+    # Each case chooses its own data file; the caller's must not reach the
+    # runs that rely on the default (a terminal's among them).
+    os.environ.pop("KALENDRIX_FILE", None)
     unittest.main(module="__main__", verbosity=2)
 
 

@@ -7,12 +7,18 @@ temporary file a kill may leave is gone once the next run has started.
 Half the kills fall at any moment of a run; the other half just after a
 command's F10, while it sorts and saves.
 
+The history and the identities survive each kill as well: --history reads
+and its newest version is one a save made (never the file found anew), and
+every reminder that was there before and after keeps its UID.
+
 Run as: python3 test_crash_saves.py path/to/kalendrix [-k NAME]
 """
 
 import os
 import random
+import re
 import signal
+import subprocess
 import sys
 import tempfile
 import threading
@@ -145,6 +151,37 @@ def one_cycle(directory, records, rng, dates, targeted):
         return allowed, found, in_flight is not None, temporaries(directory)
 
 
+# Neither reads today: they run without faketime, whose wrapper a killed
+# run's leftovers can trip.
+def command(directory, *arguments):
+    result = subprocess.run([harness.PROGRAM] + list(arguments), cwd=directory,
+                            capture_output=True, timeout=60)
+    if result.returncode != 0:
+        return "%d (%s)" % (result.returncode, result.stderr.decode("latin-1").strip()), ""
+    return 0, result.stdout.decode("latin-1")
+
+
+def companions_problem(directory, uids):
+    """What is wrong with the history or the identities after a kill, if
+    anything; uids: each event's UID as last seen, brought up to date."""
+    status, text = command(directory, "--history")
+    if status != 0:
+        return "--history exits %s" % status
+    newest = text.splitlines()[0].split("\t") if text else None
+    if newest and newest[1] == "found on file" and uids:
+        return "the history lost its versions: %r" % text.splitlines()[:3]
+    status, calendar = command(directory, "--export-ics", "-")
+    if status != 0:
+        return "--export-ics exits %s" % status
+    calendar = calendar.replace("\r\n ", "")
+    now = {summary: uid for uid, summary in
+           re.findall(r"UID:(.*?)\r\n.*?SUMMARY:(.*?)\r\n", calendar, re.S)}
+    changed = [event for event in now if event in uids and uids[event] != now[event]]
+    uids.clear()
+    uids.update(now)
+    return "identities changed: %r" % changed[:3] if changed else None
+
+
 def worker(top, index, kills):
     rng = random.Random(1997 + index)
     directory = tempfile.mkdtemp(prefix="kalendrix-crash-%d-" % index, dir=top)
@@ -159,6 +196,7 @@ def worker(top, index, kills):
         f.write(data_file(start))
     records = start
     tally = {"kills": 0, "damaged": [], "mid-command": 0, "temporaries": 0}
+    uids = {}
     for k in range(kills):
         allowed, found, mid, left = one_cycle(directory, records, rng, dates, k % 2 == 1)
         tally["kills"] += 1
@@ -169,6 +207,10 @@ def worker(top, index, kills):
             tally["damaged"].append("worker %d kill %d: file holds %r" % (index, k, found[:200]))
             break
         records = match[0]
+        problem = companions_problem(directory, uids)
+        if problem:
+            tally["damaged"].append("worker %d kill %d: %s" % (index, k, problem))
+            break
     with Terminal([harness.PROGRAM], directory, today=TODAY,
                   env={"KALENDRIX_SOUND": "off"}) as t:
         t.start()

@@ -160,6 +160,26 @@ def both_change_one(world):
     check(list(world.phone.events()) == [uid], "one event, the same UID throughout")
 
 
+def changed_back(world):
+    """A change taken back to what an item held before: vdirsyncer knows an
+    item by its content and so misses one that comes back to an earlier
+    version, unless the item says it is a new one."""
+    world.phone.add("dentist-1@phone", "Dentist", datetime.date(2026, 3, 20), alarm_days=1)
+    synced(world, into_file=(1, 0, 0))
+    world.phone.edit("dentist-1@phone", summary="Dentist, moved")
+    synced(world, into_file=(0, 1, 0))
+    code, _, err = world.kalendrix("--undo")
+    check(code == 0, "--undo: " + err)
+    synced(world, into_vdir=(0, 1, 0))
+    on_phone_and_file(world, ["20260320DentistO001"])
+    code, _, err = world.kalendrix("--edit", "dentist-1@phone", "--event", "Dentist, Dr Lee")
+    check(code == 0, "--edit: " + err)
+    synced(world, into_vdir=(0, 1, 0))
+    world.phone.edit("dentist-1@phone", summary="Dentist")
+    synced(world, into_file=(0, 1, 0))
+    on_phone_and_file(world, ["20260320DentistO001"])
+
+
 def imported(world, text):
     """The record --import-ics makes of a calendar, in a data file of its own."""
     scratch = World.scratch_file(world)
@@ -325,6 +345,9 @@ class SyncJourneysTest(ServerTest):
 
     def test_both_sides_change_one_reminder(self):
         self.journey(both_change_one)
+
+    def test_a_change_back_to_an_earlier_version_reaches_the_other_side(self):
+        self.journey(changed_back)
 
     def test_a_reminder_with_non_ascii_text(self):
         self.journey(non_ascii_text)

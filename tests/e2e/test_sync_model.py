@@ -8,7 +8,7 @@ random, the phone adds, edits and deletes items with properties of its
 own, the machines sync in random order (now and then killed by strace at
 a call that changes a file and run again, or losing their state), and the
 clock (faketime) moves 1 to 7 days. After every sync each side must hold
-exactly what the same small model of README's rules says, no UID may be in
+exactly what the same small model of docs/sync.md's rules says, no UID may be in
 two files, and the phone's own lines must still be there.
 
 KALENDRIX_SYNC_MODEL_SEEDS ("first-last") and KALENDRIX_SYNC_MODEL_ROUNDS run

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""The sync's timer from a fresh account, as README.md sets it up: its set-up
+"""The sync's timer from a fresh account, as docs/sync.md sets it up: its set-up
 block run line by line in a home directory of its own (the package's lines
 pointed at the source tree, each `editor` line doing what the user is told
 to write, `systemctl` left to the service run below), then the service run
@@ -33,15 +33,15 @@ import harness  # noqa: E402
 from harness import check, data_file  # noqa: E402
 from sync_world import SOURCE, USER, Phone, ServerTest  # noqa: E402
 
-README = os.path.join(SOURCE, "README.md")
+GUIDE = os.path.join(SOURCE, "docs", "sync.md")
 UNIT = os.path.join(SOURCE, "systemd", "kalendrix-sync.service.in")
 GENERATOR = "/usr/lib/systemd/user-environment-generators/30-systemd-environment-d-generator"
 SOON = datetime.date.today() + datetime.timedelta(30)
 
 
 def setup_lines():
-    """The commands of README's set-up block, in order."""
-    with open(README) as f:
+    """The commands of the guide's set-up block, in order."""
+    with open(GUIDE) as f:
         text = f.read()
     at = text.index("Once, to set it up")
     block = text[text.index("```\n", at) + 4:]
@@ -69,7 +69,7 @@ class Account:
         check(result.returncode == 0, "%r: %s%s" % (line, result.stdout, result.stderr))
 
     def edit(self, path):
-        """What README's comment on the line says to write there."""
+        """What the guide's comment on the line says to write there."""
         if path.endswith("/password"):
             with open(path, "w") as f:
                 f.write("x\n")

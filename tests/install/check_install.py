@@ -4,7 +4,8 @@ program's files under PREFIX and runs no package installer; uninstall then
 removes exactly those files, kalendrix's own doc folder and the folders the
 install made, leaving another program's files in the same folders, a
 folder that was there before (empty or not) and one that another program
-put a file into since; a second uninstall finds nothing to do.
+put a file into since; a second uninstall finds nothing to do; after an
+install over an install, uninstall still removes the doc folder whole.
 
     check_install.py SOURCE_DIR PROGRAM_BUILD
 PROGRAM_BUILD: the program alone, built by make program.
@@ -29,6 +30,8 @@ INSTALLED = {
     "lib/systemd/user/kalendrix-sync.service",
     "lib/systemd/user/kalendrix-sync.timer",
     "share/doc/kalendrix/README.md",
+    "share/doc/kalendrix/docs/guide.md",
+    "share/doc/kalendrix/docs/sync.md",
     "share/doc/kalendrix/examples/vdirsyncer.config",
     "share/doc/kalendrix/copyright",
 }
@@ -99,6 +102,13 @@ def main():
                                                            sorted(kept)))
         again = make("uninstall", scratch)
         check("Nothing to uninstall" in again, "a second uninstall: " + again)
+        # An install over an earlier one makes no folder, yet the doc folder
+        # and the folders in it are kalendrix's and go with its files.
+        make("install", scratch)
+        make("install", scratch)
+        make("uninstall", scratch)
+        check(not os.path.exists(os.path.join(prefix, "share/doc/kalendrix")),
+              "the doc folder stayed after an install over an install")
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     print("make install put %d files under DESTDIR%s; make uninstall removed just those" % (

@@ -37,6 +37,8 @@ FILES = {
     "usr/lib/systemd/user/kalendrix-sync.service": "-rw-r--r--",
     "usr/lib/systemd/user/kalendrix-sync.timer": "-rw-r--r--",
     DOC + "README.md": "-rw-r--r--",
+    DOC + "docs/guide.md": "-rw-r--r--",
+    DOC + "docs/sync.md": "-rw-r--r--",
     DOC + "examples/vdirsyncer.config": "-rw-r--r--",
     DOC + "copyright": "-rw-r--r--",
     DOC + "changelog.Debian.gz": "-rw-r--r--",
@@ -174,9 +176,10 @@ def check_documents(root, package_version):
         check(f.readline().startswith(
             "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"),
             "copyright is not in the machine-readable format")
-    with open(os.path.join(root, DOC, "README.md"), "rb") as f, \
-            open(os.path.join(SOURCE, "README.md"), "rb") as g:
-        check(f.read() == g.read(), "README.md differs from the source's")
+    for name in ("README.md", "docs/guide.md", "docs/sync.md"):
+        with open(os.path.join(root, DOC, name), "rb") as f, \
+                open(os.path.join(SOURCE, name), "rb") as g:
+            check(f.read() == g.read(), name + " differs from the source's")
     page = os.path.join(root, "usr/share/man/man1/kalendrix.1.gz")
     with open(page, "rb") as f:
         head = f.read(10)

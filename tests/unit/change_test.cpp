@@ -3,7 +3,10 @@
 // change, and what it writes (the data file once, or nothing at all).
 #include "store/change.h"
 
+#include <algorithm>
+
 #include "dates/rules.h"
+#include "store/companions.h"
 #include "store/errors.h"
 #include "store/versions.h"
 #include "test_support.h"
@@ -204,11 +207,149 @@ TEST_F(ChangeTest, AnUpdateAndAChangeThatNeverReachedTheFileAreNoVersions) {
   EXPECT_EQ(causes(), before);
 }
 
+// Cut short before the data file, a version where one reminder's text went
+// to another (as a sync keeps both versions of a conflict) must not give
+// the record on file that other's identity: the version on file comes first.
+TEST_F(ChangeTest, ASaveCutShortLeavesTheFileItsOwnIdentities) {
+  file() = fileOf({dentist, added});
+  change(store::Held::nothing, store::Made::noChangeButIdentities, false);
+  const auto before = onFile();
+  mem::state().failReplaceNumber = mem::state().replaceCount + 1;
+  const store::ChangeOptions options{.cause = store::SaveCause::sync};
+  EXPECT_EQ(runUntilEnd([&] {
+              store::changeReminders(reminders, dates::calendarRules, options,
+                                     [](store::Changing& c) {
+                                       c.table[0].record = added;
+                                       c.table.add(store::Reminder{dentist, "new@x"});
+                                       return store::Made::change;
+                                     });
+            }),
+            statusOf(shell::Exit::fileFailure));
+  EXPECT_EQ(file(), fileOf({dentist, added}));
+  EXPECT_EQ(onFile(), before);
+}
+
 TEST_F(ChangeTest, UndoOfAChangeOnANewDayKeepsTheUpdate) {
   file() = fileOf({choir, dentist});
   change(store::Held::nothing, store::Made::change, true);
   store::undoChange(reminders, dates::calendarRules);
   EXPECT_EQ(file(), fileOf({choirToday, dentist}));
+}
+
+// A table of 900 reminders with a full history: each save adds its change
+// to the history, and the whole history and the identity file are written
+// only every so many saves.
+class FullHistory : public ChangeTest {
+ protected:
+  // Each on a day of its own: the sort keeps no order among equal dates.
+  void SetUp() override {
+    ChangeTest::SetUp();
+    added_ = 0;
+    Records records;
+    for (int i = 0; i < 900; ++i) {
+      char date[16];
+      std::snprintf(date, sizeof date, "%04d%02d%02d", 2027 + i / 336, i / 28 % 12 + 1, i % 28 + 1);
+      records.push_back(date + std::string("Reminder ") + std::to_string(i) +
+                        (i % 100 == 0 ? "D000" : "O000"));
+    }
+    file() = fileOf(records);
+    for (std::size_t n = 0; n < 2 * store::historyLength; ++n) addOne();
+  }
+  void addOne() {
+    const store::ChangeOptions options{.cause = store::SaveCause::add};
+    store::changeReminders(reminders, dates::calendarRules, options, [this](store::Changing& c) {
+      char date[16];
+      std::snprintf(date, sizeof date, "2031%02d%02d", added_ / 28 % 12 + 1, added_ % 28 + 1);
+      c.table.add(date + std::string("Added ") + std::to_string(++added_) + "O000");
+      return store::Made::change;
+    });
+  }
+  static std::string& history() { return mem::state().files["reminder.dat.history"]; }
+  static std::size_t entries() {
+    std::size_t n = 0;
+    for (std::size_t at = 0; (at = history().find("\nend ", at)) != std::string::npos; ++at) ++n;
+    return n;
+  }
+  int added_ = 0;
+};
+
+TEST_F(FullHistory, ASaveWritesItsChangeAndFlushesThreeTimes) {
+  const std::string before = history(), identities = mem::state().files["reminder.dat.uids"];
+  const int fsyncs = mem::state().fsyncs, extended = mem::state().companionExtendCount;
+  addOne();
+  EXPECT_EQ(mem::state().fsyncs - fsyncs, 3) << "the history, the data file, its directory";
+  EXPECT_EQ(mem::state().companionExtendCount - extended, 1);
+  EXPECT_EQ(history().compare(0, before.size(), before), 0) << "only added to";
+  EXPECT_LT(history().size() - before.size(), 200u);
+  EXPECT_EQ(mem::state().files["reminder.dat.uids"], identities) << "the history holds them";
+  EXPECT_EQ(onFile(), identitiesIn(reminders.table));
+}
+
+TEST_F(FullHistory, EverySoManySavesTheHistoryIsWrittenAnewWithTheIdentities) {
+  std::size_t rewrites = 0;
+  for (std::size_t n = 0; n < 2 * store::entriesBeforeRewrite; ++n) {
+    const std::size_t before = history().size();
+    const int fsyncs = mem::state().fsyncs;
+    addOne();
+    EXPECT_LE(mem::state().fsyncs - fsyncs, 3);
+    if (history().size() < before) {
+      ++rewrites;
+      EXPECT_EQ(mem::state().files["reminder.dat.uids"].find("current 9"), 23u);
+    }
+  }
+  EXPECT_EQ(rewrites, 3u) << "at 30 entries, then every 21 saves";
+  EXPECT_EQ(store::readHistory("reminder.dat").size(), store::historyLength);
+  for (std::size_t n = 0; n + 1 < store::historyLength; ++n)
+    EXPECT_EQ(runUntilEnd([&] { store::undoChange(reminders, dates::calendarRules); }), -2) << n;
+  EXPECT_EQ(recordCount(), 900 + added_ - static_cast<int>(store::historyLength) + 1);
+}
+
+struct KillCase {
+  const char* name;
+  bool rewrite;  // the history written whole at this save
+  int stopAt;    // the file change the save is killed at, from 1
+};
+
+// Killed at any write of a save of an update and a change: the next run
+// finds the old version or the new one, with its history and identities.
+TEST_F(FullHistory, AKillAtAnyWriteLeavesTheOldOrTheNewVersionWithItsHistory) {
+  const KillCase cases[] = {
+      {"at the history", false, 1},   {"at the data file", false, 2},
+      {"after both", false, 3},       {"at the history, written whole", true, 1},
+      {"at the identities", true, 2}, {"at the data file, after both", true, 3},
+      {"after all three", true, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mem::reset();
+    SetUp();
+    while (c.rewrite && entries() < store::entriesBeforeRewrite) addOne();
+    mem::state().today = "06-01-2027";  // a new day: the daily ones are brought forward
+    const std::string oldFile = file();
+    const auto oldIdentities = onFile();
+    const int countBefore = static_cast<int>(oldIdentities.size());
+    mem::state().stopAtChange = mem::state().fileChanges + c.stopAt;
+    bool killed = false;
+    try {
+      addOne();
+    } catch (const mem::Stopped&) {
+      killed = true;
+    }
+    mem::state().stopAtChange = 0;
+    const int writes = c.rewrite ? 3 : 2;
+    EXPECT_EQ(killed, c.stopAt <= writes);
+    const bool saved = file() != oldFile;
+    EXPECT_EQ(saved, c.stopAt > writes);
+    const auto now = onFile();
+    if (!saved) {
+      EXPECT_EQ(now, oldIdentities);
+    } else {
+      EXPECT_EQ(now, identitiesIn(reminders.table));
+    }
+    EXPECT_EQ(causes()[0], "--add") << "the newest version is the one on file";
+    EXPECT_EQ(runUntilEnd([&] { store::undoChange(reminders, dates::calendarRules); }), -2);
+    EXPECT_EQ(recordCount(), saved ? countBefore : countBefore - 1);
+  }
 }
 
 }  // namespace

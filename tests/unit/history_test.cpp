@@ -7,6 +7,7 @@
 
 #include "cli/undo.h"
 #include "screens/record_chooser.h"
+#include "store/history_file.h"
 #include "store/sort.h"
 #include "store/versions.h"
 #include "test_support.h"
@@ -260,16 +261,49 @@ TEST_F(HistoryTest, ASaveThatNeverReachedTheDataFileIsNoVersion) {
   EXPECT_EQ(file(), fileOf(start));
 }
 
+// One entry of the file: its lines, then the digest of its bytes.
+std::string entry(const std::string& lines) {
+  return lines + "end " + store::entryDigest(lines) + "\n";
+}
+
+// The first version whole, and each one after it as what changed: here
+// one line placed fourth.
 TEST_F(HistoryTest, TheHistoryFileHoldsEveryVersionWithItsIdentities) {
   add("19970601ChoirW002", store::SaveCause::add);
   const auto ids = onFile();
-  std::string expected = "KALENDRIX history 1\nversion 2 857217600 add 0 4\n";
-  for (const auto& [record, uid] : ids) expected += uid + "\t" + record + "\n";
-  expected += "version 1 857217600 found 0 3\n";
+  std::string first = "version 1 857217600 found 0 3 0\n";
   for (const auto& [record, uid] : ids)
-    if (record != "19970601ChoirW002") expected += uid + "\t" + record + "\n";
-  EXPECT_EQ(historyFile(), expected);
+    if (record != "19970601ChoirW002") first += uid + "\t" + record + "\n";
+  const std::string second =
+      "change 2 857217600 add 0 4 0 0 1\n3\t" + ids[3].second + "\t" + ids[3].first + "\n";
+  EXPECT_EQ(historyFile(), "KALENDRIX history 2\n" + entry(first) + entry(second));
   EXPECT_EQ(file(), fileOf({trash, dentist, rent, "19970601ChoirW002"})) << "the data file as ever";
+  deleteNumber(2);
+  const std::string third = "change 3 857217600 form-delete 0 3 0 1 0\n1\n";
+  EXPECT_EQ(historyFile(), "KALENDRIX history 2\n" + entry(first) + entry(second) + entry(third))
+      << "added to";
+}
+
+// What earlier programs wrote, every version whole, is read as it stands;
+// the next save writes it anew in the changes' layout.
+TEST_F(HistoryTest, AHistoryOfEveryVersionWholeIsReadAndWrittenAnewAtTheNextSave) {
+  const std::string earlier = "KALENDRIX history 1\nversion 2 857217600 add 0 2\nu1\t" + trash +
+                              "\nu2\t" + dentist + "\nversion 1 857217600 found 0 1\nu1\t" + trash +
+                              "\n";
+  file() = fileOf({trash, dentist});
+  historyFile() = earlier;
+  EXPECT_EQ(listing(), (std::vector<std::string>{
+                           "1997-03-01 12:00\t--add\tadded: 1997-03-07 Dentist",
+                           "1997-03-01 12:00\tfound on file\t1 reminder",
+                       }));
+  EXPECT_EQ(onFile(),
+            (std::vector<std::pair<std::string, std::string>>{{trash, "u1"}, {dentist, "u2"}}))
+      << "its identities";
+  EXPECT_EQ(historyFile(), earlier) << "read only";
+  EXPECT_EQ(command(cli::Command::undo), 0);
+  EXPECT_EQ(file(), fileOf({trash}));
+  EXPECT_EQ(historyFile().rfind("KALENDRIX history 2\n", 0), 0u);
+  EXPECT_EQ(listing().size(), 3u);
 }
 
 struct DamagedHistoryCase {
@@ -299,6 +333,35 @@ TEST_F(HistoryTest, AHistoryThatCannotBeReadIsSetAsideAndBegunAnew) {
               std::string::npos)
         << mem::state().told[0];
     EXPECT_EQ(listing().size(), 2u) << "begun anew: the file found, and the add";
+  }
+}
+
+// A kill while a save added to the history, or a byte gone bad in its
+// last entry: that entry is set aside, said once, the versions before it
+// stay, and the next save writes after them.
+TEST_F(HistoryTest, ADamagedTailOfTheHistoryIsSetAsideAndTheRestKept) {
+  add("19970601ChoirW002");
+  const std::string sound = historyFile();
+  add("19970602AgainO000");
+  const std::string tail = historyFile().substr(sound.size());
+  const std::string damagedTails[] = {tail.substr(0, tail.size() / 2),
+                                      tail.substr(0, tail.size() - 3) + "x\n"};
+  for (const auto& damaged : damagedTails) {
+    SCOPED_TRACE(damaged);
+    historyFile() = sound + damaged;
+    mem::state().told.clear();
+    file() = fileOf({trash, dentist, rent, "19970601ChoirW002"});
+    EXPECT_EQ(listing().size(), 2u) << "the found version and the first add";
+    ASSERT_EQ(mem::state().told.size(), 1u);
+    EXPECT_NE(mem::state().told[0].find("reminder.dat.history line "), std::string::npos);
+    EXPECT_NE(mem::state().told[0].find("; the versions from there on are set aside, and the 2 "
+                                        "before it kept"),
+              std::string::npos)
+        << mem::state().told[0];
+    add("19970603ThirdO000");
+    EXPECT_EQ(historyFile().compare(0, sound.size(), sound), 0);
+    EXPECT_EQ(store::parseHistoryFile(historyFile()).problem, "") << "the damaged bytes gone";
+    EXPECT_EQ(listing().size(), 3u);
   }
 }
 

@@ -140,9 +140,16 @@ TEST_F(IdentityTest, EachJourneyKeepsEveryReminderItsIdentity) {
          edit(4, {keys::tab, keys::tab, keys::tab, keys::tab, "w", "7", keys::f10});
          file() = fileOf(start);
        },
-       // The call is found in the version the last save replaced; the
-       // dentist's text is in neither.
-       {{rent, 1}, {taxes, 2}, {dentist, 5}, {callBob, 4}}},
+       // Each found in the history's versions.
+       {{rent, 1}, {taxes, 2}, {dentist, 3}, {callBob, 4}}},
+      {"a backup put back, with neither history nor identities",
+       [this] {
+         edit(3, typing(3, "Dentist at ten"));
+         file() = fileOf(start);
+         mem::state().files.erase("reminder.dat.history");
+         mem::state().files.erase("reminder.dat.uids");
+       },
+       {{rent, 5}, {taxes, 6}, {dentist, 7}, {callBob, 8}}},
   };
   for (const auto& j : journeys) {
     SCOPED_TRACE(j.name);
@@ -156,26 +163,30 @@ TEST_F(IdentityTest, EachJourneyKeepsEveryReminderItsIdentity) {
   }
 }
 
-TEST_F(IdentityTest, TheIdentityFileHoldsEachVersionAndTheOneItReplaced) {
-  EXPECT_EQ(identityFile(),
-            "KALENDRIX identities 1\n"
-            "current 4\n" +
-                newUid(1) + "\t" + rent + "\n" + newUid(2) + "\t" + taxes + "\n" + newUid(3) +
-                "\t" + dentist + "\n" + newUid(4) + "\t" + callBob +
-                "\n"
-                "replaced 0\n");
+std::string identityFileOf(const Records& current, const Records& replaced) {
+  const auto part = [](std::string_view name, const Records& records) {
+    std::string out = std::string(name) + " " + std::to_string(records.size()) + "\n";
+    for (std::size_t i = 0; i < records.size(); ++i)
+      out += newUid(static_cast<int>(i) + 1) + "\t" + records[i] + "\n";
+    return out;
+  };
+  return "KALENDRIX identities 1\n" + part("current", current) + part("replaced", replaced);
+}
+
+// The history holds each version's identities and takes each change; the
+// identity file is written with the history whole (its first save, and
+// every so many after), holding that version and the one it replaced.
+TEST_F(IdentityTest, TheIdentityFileIsWrittenWithTheHistoryWhole) {
+  EXPECT_EQ(identityFile(), identityFileOf(start, {}));
   EXPECT_EQ(edit(3, typing(3, "Dentist at ten")), -2);
+  EXPECT_EQ(identityFile(), identityFileOf(start, {})) << "the change went to the history";
+  EXPECT_NE(mem::state().files["reminder.dat.history"].find(newUid(3) + "\t" + dentistAtTen),
+            std::string::npos);
+  mem::state().files.erase("reminder.dat.history");
+  EXPECT_EQ(edit(3, typing(3, "Dentist at nine")), -2);
   EXPECT_EQ(identityFile(),
-            "KALENDRIX identities 1\n"
-            "current 4\n" +
-                newUid(1) + "\t" + rent + "\n" + newUid(2) + "\t" + taxes + "\n" + newUid(3) +
-                "\t19970401Dentist at tenO030\n" + newUid(4) + "\t" + callBob +
-                "\n"
-                "replaced 4\n" +
-                newUid(1) + "\t" + rent + "\n" + newUid(2) + "\t" + taxes + "\n" + newUid(3) +
-                "\t" + dentist + "\n" + newUid(4) + "\t" + callBob + "\n");
-  EXPECT_EQ(file(), fileOf({rent, taxes, "19970401Dentist at tenO030", callBob}))
-      << "the data file's bytes as ever";
+            identityFileOf({rent, taxes, dentist, callBob}, {rent, taxes, dentistAtTen, callBob}));
+  EXPECT_EQ(file(), fileOf(start)) << "the data file's bytes as ever";
 }
 
 // A reminder's text goes to a new reminder while the one it was changes
@@ -282,11 +293,15 @@ TEST_F(IdentityTest, AnotherUsersFileBesideTheDataFileIsNeitherReadNorReplaced) 
   identityFile() = planted;
   mem::state().refusedCompanions.insert("reminder.dat.uids");
   const std::string kept = mem::state().privateCompanionPrefix + "reminder.dat.uids";
+  // Without the history, which holds them too, the identity file is all.
+  const auto withoutHistory = [] { mem::state().files.erase("reminder.dat.history"); };
+  withoutHistory();
   store::loadRecords(reminders);
   EXPECT_EQ(reminders.table[0].uid, newUid(5));
   store::saveRecords(reminders, store::SaveCause::formEdit);
   EXPECT_EQ(identityFile(), planted);
   EXPECT_NE(mem::state().files[kept].find(newUid(5) + "\t" + rent), std::string::npos);
+  withoutHistory();
   EXPECT_EQ(onFile()[0].second, newUid(5)) << "found again in the private copy";
   ASSERT_EQ(mem::state().told.size(), 1u) << "said once";
   EXPECT_EQ(mem::state().told[0],
@@ -296,7 +311,7 @@ TEST_F(IdentityTest, AnotherUsersFileBesideTheDataFileIsNeitherReadNorReplaced) 
   mem::state().refusedCompanions.clear();
   mem::state().files.erase("reminder.dat.uids");
   EXPECT_EQ(onFile()[0].second, newUid(5)) << "the private copy stands in for a missing one";
-  store::saveRecords(reminders, store::SaveCause::formEdit);
+  store::saveRecords(reminders, store::SaveCause::formEdit);  // the history written whole
   EXPECT_EQ(mem::state().files.count(kept), 0u) << "and goes once the one beside is written";
   EXPECT_EQ(onFile()[0].second, newUid(5));
 }
@@ -356,6 +371,47 @@ TEST_F(IdentityCalendars, ARecordWithoutAnIdentityOnFileIsExportedUnderItsRecord
   EXPECT_NE(out.find("UID:" + dates::uidStem("19970601NewO000") + "-1@kalendrix\r\n"),
             std::string::npos);
   EXPECT_EQ(mem::state().randomCalls, 4) << "an export makes no identity";
+}
+
+struct DamageCase {
+  const char* name;
+  std::size_t at;  // the byte of the identity file changed, from its end when past it
+};
+
+// The identities are in the history too, with each version: a byte of the
+// identity file damaged costs none of them, and the next sync neither
+// refuses nor makes every item anew.
+TEST_F(IdentityTest, AnIdentityFileDamagedInOneByteCostsNoIdentity) {
+  const DamageCase cases[] = {{"its head", 3}, {"a UID", 40}, {"a tab", 65}, {"its end", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mem::reset();
+    SetUp();
+    mem::state().environment = {{"HOME", "/home/user"}};
+    mem::state().directories.insert("cal");
+    cli::Options sync;
+    sync.command = cli::Command::sync;
+    sync.vdir = "cal";
+    ASSERT_EQ(runUntilEnd([&] { shell::runProgram(sync); }), 0) << mem::state().standardError;
+    std::map<std::string, std::string> items;
+    for (const auto& [path, text] : mem::state().files)
+      if (path.starts_with("cal/")) items[path] = text;
+    ASSERT_EQ(items.size(), 4u);
+    const auto before = onFile();
+    std::string& uids = identityFile();
+    const std::size_t at = c.at < uids.size() / 2 ? c.at : uids.size() - c.at;
+    uids[at] = static_cast<char>(uids[at] ^ 0x04);
+    EXPECT_EQ(onFile(), before);
+    mem::state().standardOutput.clear();
+    ASSERT_EQ(runUntilEnd([&] { shell::runProgram(sync); }), 0) << mem::state().standardError;
+    EXPECT_EQ(mem::state().standardOutput,
+              "kalendrix: synced reminder.dat with cal: reminder.dat 0 added, 0 changed, 0 "
+              "deleted; cal 0 added, 0 changed, 0 deleted; 0 skipped\n");
+    std::map<std::string, std::string> after;
+    for (const auto& [path, text] : mem::state().files)
+      if (path.starts_with("cal/")) after[path] = text;
+    EXPECT_EQ(after, items);
+  }
 }
 
 // A data file from before identities were kept: its exports gave each

@@ -179,6 +179,34 @@ TEST_F(ItemEdit, KeepsTheLineEndsOfAnItemOfLineFeeds) {
                                 "END:VALARM\nEND:VEVENT\n"}}));
 }
 
+// A new version says so by its SEQUENCE, one higher, or 1 where there was
+// none that can be read; only the event's own counts.
+TEST_F(ItemEdit, RaisesTheSequenceOfTheEvent) {
+  std::string lf = once;
+  for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+  const std::pair<std::string, std::string> cases[] = {
+      {once, with(once, {{"END:VEVENT", "SEQUENCE:1\r\nEND:VEVENT"}})},
+      {phone, with(phone, {{"BEGIN:VALARM", "SEQUENCE:1\r\nBEGIN:VALARM"}})},
+      {with(once, {{"SUMMARY", "SEQUENCE:9\r\nSUMMARY"}}),
+       with(once, {{"SUMMARY", "SEQUENCE:10\r\nSUMMARY"}})},
+      {with(once, {{"SUMMARY", "SEQUENCE:2\r\nSEQUENCE:7\r\nSUMMARY"}}),
+       with(once, {{"SUMMARY", "SEQUENCE:3\r\nSUMMARY"}})},
+      {with(once, {{"SUMMARY", "SEQUENCE:x\r\nSUMMARY"}}),
+       with(once, {{"SUMMARY", "SEQUENCE:1\r\nSUMMARY"}})},
+      {with(once, {{"SUMMARY", "SEQUENCE:2147483647\r\nSUMMARY"}}),
+       with(once, {{"SUMMARY", "SEQUENCE:2147483647\r\nSUMMARY"}})},
+      {with(phone, {{"ACTION:DISPLAY", "ACTION:DISPLAY\r\nSEQUENCE:5"}}),
+       with(phone, {{"BEGIN:VALARM", "SEQUENCE:1\r\nBEGIN:VALARM"},
+                    {"ACTION:DISPLAY", "ACTION:DISPLAY\r\nSEQUENCE:5"}})},
+      {lf, with(lf, {{"END:VEVENT", "SEQUENCE:1\nEND:VEVENT"}})},
+      {"not a calendar", "not a calendar"},
+  };
+  for (const auto& [item, raised] : cases) {
+    SCOPED_TRACE(item);
+    EXPECT_EQ(icalendar::withSequenceRaised(item), raised);
+  }
+}
+
 // What is no item of one reminder is left to the caller's own export.
 TEST_F(ItemEdit, GivesNothingForWhatIsNoItemOfOneReminder) {
   const std::string twoEvents = with(once, {{"END:VCALENDAR",

@@ -71,7 +71,7 @@ std::optional<std::string> in(const Side& side, const std::string& uid) {
   return it == side.end() ? std::nullopt : std::optional(it->second);
 }
 
-// README's rules for one machine's sync, per UID.
+// docs/sync.md's rules for one machine's sync, per UID.
 struct Model {
   Side machine[2], last[2], vdir;
   int minted = 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "store/history.h"
+#include "store/history_file.h"
 #include "sync/sync_state.h"
 #include "sync_fixture.h"
 
@@ -168,7 +169,8 @@ TEST_F(SyncPromise, AUidIsWrittenBackExactly) {
 
 // A weekly 18:30 event with a 15-minute alarm, a description, a place and
 // an emoji: its time of day is named when it is taken in, and a change of
-// its lead days here changes only its alarm's trigger on the phone.
+// its lead days here changes only its alarm's trigger on the phone, and
+// its SEQUENCE, which says it is a new version.
 TEST_F(SyncPromise, AChangeHereKeepsWhatThePhoneMade) {
   const std::string made =
       "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Phone//EN\r\nBEGIN:VEVENT\r\n"
@@ -190,6 +192,7 @@ TEST_F(SyncPromise, AChangeHereKeepsWhatThePhoneMade) {
   EXPECT_EQ(sync().status, 0);
   std::string expected = made;
   expected.replace(expected.find("TRIGGER:-PT15M"), 14, "TRIGGER:-P2D");
+  expected.insert(expected.find("BEGIN:VALARM"), "SEQUENCE:1\r\n");
   EXPECT_EQ(item("yoga.ics"), expected);
 }
 
@@ -219,6 +222,27 @@ TEST_F(SyncPromise, AnUndoneSyncSaysWhatTheNextSyncDoesThere) {
   EXPECT_EQ(uidOf("Dentist here"), uid);
 }
 
+// Where what the next sync deletes there is more than half of the vdir's
+// reminders, it stops for that as for an emptied data file: the undo says
+// so, and that --force makes it.
+TEST_F(SyncPromise, AnUndoneSyncSaysWhenTheNextOneNeedsForce) {
+  file() = fileOf({"20260315Pay rentM003"});
+  ASSERT_EQ(sync().status, 0);
+  item("a.ics") = phoneItem("a@phone", "20260320", "Choir");
+  item("b.ics") = phoneItem("b@phone", "20260321", "Dentist");
+  ASSERT_EQ(sync().status, 0);
+  ASSERT_EQ(undo().status, 0);
+  EXPECT_NE(
+      mem::state().standardOutput.find(
+          "it deletes \"Choir\" (2026-03-20), \"Dentist\" (2026-03-21); those deletions are more "
+          "than half of the 3 reminders there, which only --sync --force makes\n"),
+      std::string::npos)
+      << mem::state().standardOutput;
+  EXPECT_EQ(sync().status, status(Exit::syncRefused));
+  EXPECT_EQ(sync(true).status, 0);
+  EXPECT_EQ(here(), there());
+}
+
 TEST_F(SyncPromise, ASyncThatMakesTheDataFileSaysSo) {
   item("p.ics") = phoneItem("p@phone", "20260320", "Choir");
   EXPECT_EQ(sync().status, 0);
@@ -240,8 +264,10 @@ TEST_F(SyncPromise, BringingDatesForwardIsNoUndoStep) {
   EXPECT_EQ(mem::state().files, files) << "no file written";
   item("p.ics") = phoneItem("p@phone", "20260320", "Choir");
   EXPECT_EQ(sync().status, 0);
-  store::History history;
-  ASSERT_EQ(store::parseHistory(mem::state().files["reminder.dat.history"], history), "");
+  const store::HistoryFile read =
+      store::parseHistoryFile(mem::state().files["reminder.dat.history"]);
+  ASSERT_EQ(read.problem, "");
+  const store::History& history = read.history;
   ASSERT_GE(history.size(), 2u);
   EXPECT_EQ(history[0].cause, store::SaveCause::sync);
   EXPECT_EQ(history[1].cause, store::SaveCause::startupUpdate);

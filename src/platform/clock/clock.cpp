@@ -65,25 +65,6 @@ std::string localTimeText(long long seconds) {
   return text;
 }
 
-long long secondsOfLocalTime(const LocalDateTime& local) {
-  std::tm fields{};
-  fields.tm_year = local.year - 1900;
-  fields.tm_mon = local.month - 1;
-  fields.tm_mday = local.day;
-  fields.tm_hour = local.hour;
-  fields.tm_min = local.minute;
-  fields.tm_sec = local.second;
-  fields.tm_isdst = -1;  // as the zone has it on that day
-  return std::mktime(&fields);
-}
-
-std::optional<LocalDateTime> localTimeAt(long long seconds) {
-  const std::time_t at = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  if (!localtime_r(&at, &local)) return std::nullopt;
-  return fieldsOf(local);
-}
-
 }  // namespace platform
 
 namespace platform::clock {

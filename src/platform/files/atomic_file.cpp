@@ -149,7 +149,7 @@ void setFileFaultHook(FileFaultHook hook) { files::state().faultHook = std::move
 std::string previousVersionPath(const std::string& path) { return previousOf(resolveLinks(path)); }
 
 std::string replaceFileAtomically(const std::string& path, std::string_view bytes,
-                                  bool keepPrevious, const std::string& likeFile) {
+                                  bool keepPrevious, const std::string& likeFile, Flush flush) {
   if (fileStep("resolve", [] { return 0; }) != 0) failWith(errno);
   const std::string target = resolveLinks(path);
   struct stat old {};
@@ -168,12 +168,13 @@ std::string replaceFileAtomically(const std::string& path, std::string_view byte
     shapeNewFile(temporary.fd(), directoryOf(target));
   writeAll(temporary.fd(), bytes);
   if (copying) restoreSetIdBits(temporary.fd(), modelled);
-  if (fileStep("fsync", [&] { return ::fsync(temporary.fd()); }) != 0) failWith(errno);
+  if (flush != Flush::none && fileStep("fsync", [&] { return ::fsync(temporary.fd()); }) != 0)
+    failWith(errno);
   temporary.close();
   const std::string notKept = replacing && keepPrevious ? keepAsPrevious(target, old) : "";
   renameOrFail(temporary.path(), target, "rename");
   temporary.renamedAway();
-  syncDirectory(directoryOf(target));
+  if (flush == Flush::all) syncDirectory(directoryOf(target));
   return notKept;
 }
 

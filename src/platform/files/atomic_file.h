@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/files/resolve_links.h"
+#include "platform/platform.h"
 
 namespace platform {
 
@@ -26,8 +27,12 @@ namespace platform {
 // With keepPrevious, the result says why the version replaced was not kept
 // as NAME.prev (another user's file stands there, or a directory); empty
 // when it was.
+// With flush other than Flush::all, the directory is not synced (the
+// caller syncs it with a later file's), and with Flush::none the file
+// neither.
 std::string replaceFileAtomically(const std::string& path, std::string_view bytes,
-                                  bool keepPrevious = false, const std::string& likeFile = {});
+                                  bool keepPrevious = false, const std::string& likeFile = {},
+                                  Flush flush = Flush::all);
 
 // Where replaceFileAtomically keeps the replaced version: "NAME.prev"
 // beside the file path finally names. Throws FileError.

@@ -1,5 +1,6 @@
 #include "platform/files/companion_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +45,12 @@ std::string privateCopy(const std::string& target, std::string_view suffix) {
   return directory + "/" + baseOf(target) + "-" + digestOf(absolute) + std::string(suffix);
 }
 
+bool ownedHere(const struct stat& st, const std::string& target) {
+  struct stat data {};
+  return st.st_uid == ::geteuid() ||
+         (::stat(target.c_str(), &data) == 0 && data.st_uid == st.st_uid);
+}
+
 // Why the name beside the data file is not for the program; empty when it
 // is (nothing there yet, or the user's or the data file's owner's file).
 std::string besideProblem(const std::string& beside, const std::string& target) {
@@ -52,10 +59,32 @@ std::string besideProblem(const std::string& beside, const std::string& target) 
     return errno == ENOENT ? std::string() : std::string(std::strerror(errno));
   if (S_ISLNK(st.st_mode)) return "it is a symbolic link";
   if (!S_ISREG(st.st_mode)) return "it is not a regular file";
-  struct stat data {};
-  if (st.st_uid == ::geteuid() || (::stat(target.c_str(), &data) == 0 && data.st_uid == st.st_uid))
-    return {};
-  return "it is another user's file";
+  return ownedHere(st, target) ? std::string() : "it is another user's file";
+}
+
+class OpenFile {
+ public:
+  explicit OpenFile(int fd) : fd_(fd) {}
+  ~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+void writeAllAt(int fd, std::string_view bytes, off_t at) {
+  while (!bytes.empty()) {
+    const ssize_t n =
+        fileStep("write", [&] { return ::pwrite(fd, bytes.data(), bytes.size(), at); });
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failWith(errno);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    at += n;
+  }
 }
 
 bool exists(const std::string& path) {
@@ -77,18 +106,45 @@ CompanionFile companionPlace(const std::string& dataFile, std::string_view suffi
 }
 
 CompanionFile writeCompanion(const std::string& dataFile, std::string_view suffix,
-                             std::string_view bytes) {
+                             std::string_view bytes, Flush flush) {
   const CompanionFile place = companionPlace(dataFile, suffix, false);
   if (place.path.empty()) return place;
   if (!place.besideRefused.empty()) {
     makePrivateDirectoryAt(directoryOf(place.path));
-    replaceFileAtomically(place.path, bytes);
+    replaceFileAtomically(place.path, bytes, false, {}, flush == Flush::none ? flush : Flush::all);
     return place;
   }
-  replaceFileAtomically(place.path, bytes, false, dataFile);
+  replaceFileAtomically(place.path, bytes, false, dataFile, flush);
   if (const std::string copy = privateCopy(resolveLinks(dataFile), suffix); exists(copy))
     ::unlink(copy.c_str());
   return place;
+}
+
+// Opened without following a link, and checked again once open: the name
+// may have changed since it was read.
+bool extendCompanion(const std::string& dataFile, std::string_view suffix, std::size_t keep,
+                     std::string_view bytes) {
+  const CompanionFile place = companionPlace(dataFile, suffix, true);
+  if (place.path.empty()) return false;
+  const OpenFile file(fileStep("open", [&] {
+    return ::open(place.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  }));
+  if (file.fd() < 0) {
+    if (errno == ENOENT || errno == ELOOP) return false;
+    failWith(errno);
+  }
+  struct stat st {};
+  if (::fstat(file.fd(), &st) != 0) failWith(errno);
+  if (!S_ISREG(st.st_mode) || !ownedHere(st, resolveLinks(dataFile)) ||
+      static_cast<std::size_t>(st.st_size) < keep)
+    return false;
+  const auto at = static_cast<off_t>(keep);
+  if (static_cast<std::size_t>(st.st_size) > keep &&
+      fileStep("truncate", [&] { return ::ftruncate(file.fd(), at); }) != 0)
+    failWith(errno);
+  writeAllAt(file.fd(), bytes, at);
+  if (fileStep("fsync", [&] { return ::fsync(file.fd()); }) != 0) failWith(errno);
+  return true;
 }
 
 }  // namespace platform

@@ -18,9 +18,13 @@ namespace platform {
 CompanionFile companionPlace(const std::string& dataFile, std::string_view suffix, bool reading);
 
 // Writes the companion where companionPlace puts it, with the data file's
-// metadata beside it; a write beside removes the private copy. Throws
-// FileError.
+// metadata beside it; a write beside removes the private copy. The private
+// copy is flushed whole whenever the file is. Throws FileError.
 CompanionFile writeCompanion(const std::string& dataFile, std::string_view suffix,
-                             std::string_view bytes);
+                             std::string_view bytes, Flush flush = Flush::all);
+// platform::extendCompanionFile. The "open", "truncate", "write" and
+// "fsync" steps.
+bool extendCompanion(const std::string& dataFile, std::string_view suffix, std::size_t keep,
+                     std::string_view bytes);
 
 }  // namespace platform

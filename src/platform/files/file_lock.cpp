@@ -31,10 +31,13 @@ std::string holderId(int fd) {
 }
 
 // The id only names the holder in messages: the lock is good without it.
+// Written over the last holder's and cut to its length, which is most
+// often that length already: emptying the file first costs every locked
+// run a release and a new allocation of its block.
 bool writeOwnId(int fd) {
   const std::string id = std::to_string(::getpid()) + "\n";
-  return ::ftruncate(fd, 0) == 0 &&
-         ::pwrite(fd, id.data(), id.size(), 0) == static_cast<ssize_t>(id.size());
+  return ::pwrite(fd, id.data(), id.size(), 0) == static_cast<ssize_t>(id.size()) &&
+         ::ftruncate(fd, static_cast<off_t>(id.size())) == 0;
 }
 
 LockResult cannotOpen(const std::string& lockPath, int error, std::string& detail) {

@@ -56,9 +56,14 @@ CompanionFile companionToRead(const std::string& dataFile, std::string_view suff
   return companionPlace(dataFile, suffix, true);
 }
 CompanionFile replaceCompanionFile(const std::string& dataFile, std::string_view suffix,
-                                   std::string_view bytes) {
+                                   std::string_view bytes, Flush flush) {
   ignoreFileSizeSignal();
-  return writeCompanion(dataFile, suffix, bytes);
+  return writeCompanion(dataFile, suffix, bytes, flush);
+}
+bool extendCompanionFile(const std::string& dataFile, std::string_view suffix, std::size_t keep,
+                         std::string_view bytes) {
+  ignoreFileSizeSignal();
+  return extendCompanion(dataFile, suffix, keep, bytes);
 }
 std::string dataFilePathProblem(const std::string& name) { return dataPathProblem(name); }
 std::string absolutePath(const std::string& name) { return resolvedAbsolutePath(name); }

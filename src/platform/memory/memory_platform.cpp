@@ -114,28 +114,6 @@ long todayDays() {
   });
 }
 
-// The zone is the system's, as the real clock has it: the tests choose it
-// with TZ.
-long long secondsOfLocalTime(const LocalDateTime& local) {
-  std::tm fields{};
-  fields.tm_year = local.year - 1900;
-  fields.tm_mon = local.month - 1;
-  fields.tm_mday = local.day;
-  fields.tm_hour = local.hour;
-  fields.tm_min = local.minute;
-  fields.tm_sec = local.second;
-  fields.tm_isdst = -1;
-  return std::mktime(&fields);
-}
-
-std::optional<LocalDateTime> localTimeAt(long long seconds) {
-  const std::time_t at = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  if (!localtime_r(&at, &local)) return std::nullopt;
-  return LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                       local.tm_hour,        local.tm_min,     local.tm_sec};
-}
-
 std::string localTimeText(long long seconds) {
   const std::time_t at = static_cast<std::time_t>(seconds);
   std::tm utc{};
@@ -194,6 +172,7 @@ std::string replaceWholeFile(const std::string& name, std::string_view bytes, bo
   auto& s = state();
   countChange(name);
   if (++s.replaceCount == s.failReplaceNumber) throw FileError("No space left on device");
+  s.fsyncs += 2;  // the file, and the directory after the rename
   const std::string previous = previousVersionName(name);
   const bool refused = s.refusedCompanions.count(previous) != 0;
   auto it = s.files.find(name);
@@ -285,11 +264,12 @@ CompanionFile companionToRead(const std::string& dataFile, std::string_view suff
 }
 
 CompanionFile replaceCompanionFile(const std::string& dataFile, std::string_view suffix,
-                                   std::string_view bytes) {
+                                   std::string_view bytes, Flush flush) {
   auto& s = state();
   countChange(dataFile + std::string(suffix));
   if (++s.companionReplaceCount == s.failCompanionNumber)
     throw FileError("No space left on device");
+  s.fsyncs += flush == Flush::all ? 2 : flush == Flush::file ? 1 : 0;
   const std::string beside = dataFile + std::string(suffix);
   CompanionFile to = companionToRead(dataFile, suffix);
   if (to.besideRefused.empty()) {
@@ -298,6 +278,22 @@ CompanionFile replaceCompanionFile(const std::string& dataFile, std::string_view
   }
   s.files[to.path] = std::string(bytes);
   return to;
+}
+
+bool extendCompanionFile(const std::string& dataFile, std::string_view suffix, std::size_t keep,
+                         std::string_view bytes) {
+  auto& s = state();
+  const std::string path = companionToRead(dataFile, suffix).path;
+  const auto it = s.files.find(path);
+  if (it == s.files.end() || it->second.size() < keep || s.specialFiles.count(path)) return false;
+  countChange(path);
+  if (++s.companionReplaceCount == s.failCompanionNumber)
+    throw FileError("No space left on device");
+  ++s.companionExtendCount;
+  ++s.fsyncs;
+  it->second.resize(keep);
+  it->second += bytes;
+  return true;
 }
 
 // Each 16 bytes a big-endian count, so the first identity is ...0001.

@@ -74,8 +74,10 @@ struct State {
   // plus its name instead (NAME.prev named here is left alone).
   std::set<std::string> refusedCompanions;
   std::string privateCompanionPrefix = "/home/user/.local/state/kalendrix/";
-  int companionReplaceCount = 0;
-  int failCompanionNumber = 0;    // fails the companion replace number N (1-based)
+  int companionReplaceCount = 0;  // companions replaced or extended
+  int companionExtendCount = 0;   // companions extended
+  int failCompanionNumber = 0;    // fails the companion write number N (1-based)
+  int fsyncs = 0;                 // what a real disk would flush: files and directories
   long long randomCalls = 0;      // randomBytes counts up from 1, a count per 16 bytes
   std::vector<std::string> told;  // tellOnce's lines, each once
   bool terminal = true;           // standard input and output are a terminal
