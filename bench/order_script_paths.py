@@ -3,7 +3,7 @@
 terminal execute, for the linker to place together at the front of the
 program's code.
 
-usage: bench/order_script_paths.py [BUILD] [--output FILE]
+usage: bench/order_script_paths.py [BUILD] [--output FILE] [--check]
 
 BUILD (build-program by default) is a build of the program with the
 project's flags (its objects compiled with -ffunction-sections). Every
@@ -16,9 +16,10 @@ The script holds one line per section, in a stable order, for `INSERT
 BEFORE .text`: a start then touches a few pages of the program's code
 instead of one in every 64 KiB of it.
 
-Run it again after the code of those paths has changed much (a function
-renamed or added there is otherwise placed with the rest); `make bench`
-shows the effect in the page faults of CHECK.
+Run it again after the code of those paths has changed (a function renamed
+or added there is otherwise placed with the rest, a page fault more at each
+start); with --check it writes nothing and names the sections the file
+lacks, failing when there are any. `make bench` runs the check.
 """
 import argparse
 import glob
@@ -139,6 +140,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build", nargs="?", default=os.path.join(ROOT, "build-program"))
     parser.add_argument("--output", default=os.path.join(ROOT, "cmake", "script_paths.ld"))
+    parser.add_argument("--check", action="store_true",
+                        help="write nothing; fail when the file lacks a section of the paths")
     options = parser.parse_args()
     binary = os.path.abspath(os.path.join(options.build, "kalendrix"))
     with tempfile.TemporaryDirectory() as root:
@@ -160,6 +163,15 @@ def main():
     if not names:
         raise SystemExit("callgrind named no function of %s" % binary)
     missing = sorted(name for name in names if name not in where and not name.startswith("0x"))
+    if options.check:
+        with open(options.output) as f:
+            held = {line.strip() for line in f}
+        lacking = [d for d in descriptions if d not in held]
+        for d in lacking:
+            print("not in %s: %s" % (options.output, d))
+        print("%d of the %d sections of the paths are in %s" % (
+            len(descriptions) - len(lacking), len(descriptions), options.output))
+        return 1 if lacking else 0
     with open(options.output, "w") as f:
         f.write(script(descriptions))
     print("%d functions, %d sections written to %s; not found in the objects: %s"
@@ -167,4 +179,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
