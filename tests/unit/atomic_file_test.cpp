@@ -707,7 +707,9 @@ const Reader readers[] = {
     {"into room",
      [](const fs::path& p, std::size_t limit) {
        std::vector<char> room(limit + 1, '?');
-       return std::string(room.data(), platform::readFileBytesInto(p.string(), room));
+       const auto size = platform::readFileBytesInto(p.string(), room);
+       if (!size) throw FileError("No such file or directory");  // in the other reader's words
+       return std::string(room.data(), *size);
      }},
 };
 
@@ -724,6 +726,11 @@ TEST_F(AtomicFileTest, ReadingGivesEveryByteOrTheSystemsReason) {
   fs::create_symlink("nowhere.dat", dir / "dangling");
   EXPECT_FALSE(platform::pathExists((dir / "dangling").string()));
   put(dir / "empty.dat", "");
+  // Into room, no file there is no error: the data file's readers take it
+  // as a file of no records.
+  std::vector<char> room(anySize + 1);
+  EXPECT_FALSE(platform::readFileBytesInto((dir / "missing.dat").string(), room));
+  EXPECT_FALSE(platform::readFileBytesInto((dir / "dangling").string(), room));
   for (const Reader& r : readers) {
     SCOPED_TRACE(r.name);
     EXPECT_EQ(r.read(file, anySize), bytes);

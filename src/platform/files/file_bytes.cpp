@@ -67,8 +67,11 @@ std::string readFileBytes(const std::string& path, std::size_t limit) {
 // regular file gives fewer bytes than asked only there, so one read does.
 // A file that grew since its length was taken is read on, to one byte past
 // the limit.
-std::size_t readFileBytesInto(const std::string& path, std::span<char> buffer) {
-  OpenFile file(openToRead(path));
+std::optional<std::size_t> readFileBytesInto(const std::string& path, std::span<char> buffer) {
+  const int fd = openResolved(resolvePath(path), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) return std::nullopt;
+  if (fd < 0) failWith(errno);
+  OpenFile file(fd);
   const std::size_t limit = buffer.size() - 1;
   std::size_t wanted = std::min(regularFileSize(file.fd(), limit) + 1, buffer.size());
   std::size_t used = 0;
