@@ -88,6 +88,9 @@ bench: deps
 	$(MAKE) program deb
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j$(JOBS) --target check_floor check_floor_shared save_floor
+	# Whether the ordered functions of the runs without a terminal are all in
+	# cmake/script_paths.ld; the figures are taken either way.
+	-python3 bench/order_script_paths.py $(PROGRAM_BUILD) --check
 	rm -rf $(DEB_BUILD)/unpacked
 	dpkg-deb -x $(DEB_BUILD)/kalendrix_*.deb $(DEB_BUILD)/unpacked
 	python3 bench/whole_process.py $(DEB_BUILD)/unpacked/usr/bin/kalendrix --name package \

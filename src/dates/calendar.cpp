@@ -36,10 +36,6 @@ int weekdayOf(DateValue v) {
 
 bool isLeapYear(int year) { return year % 4 == 0; }
 
-// Asked once per record by the lists: the platform's clock keeps it while
-// its second stays the same.
-DateValue todayDateValue() { return static_cast<DateValue>(platform::todayDays()); }
-
 DateFields fieldsOfDateAmongOthers(std::string_view s) {
   return {text::numericValue(store::storedYear(s)), text::numericValue(store::storedMonth(s)),
           text::numericValue(store::storedDay(s))};

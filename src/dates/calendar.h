@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
 #include "store/record_table.h"
 #include "text/number_format.h"
 
@@ -37,8 +38,10 @@ int monthOf(DateValue value);
 int yearOf(DateValue value);
 int weekdayOf(DateValue value);  // 1 = Sunday, 7 = Saturday
 
-bool isLeapYear(int year);                           // divisible by 4; no century rule
-DateValue todayDateValue();                          // as the platform's clock has it now
+bool isLeapYear(int year);  // divisible by 4; no century rule
+// Today as the platform's clock has it now. Asked once per record by the
+// lists, so inline: the clock keeps it while its second stays the same.
+inline DateValue todayDateValue() { return static_cast<DateValue>(platform::todayDays()); }
 DateValue storedDateValue(std::string_view stored);  // YYYYMMDD...
 struct DateFields {
   int year, month, day;

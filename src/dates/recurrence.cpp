@@ -63,8 +63,6 @@ int daysUntil(std::string_view record) {
   return static_cast<int>(effectiveDateValue(record) - todayDateValue());
 }
 
-bool isDueIn(int days, std::string_view record) { return days <= store::leadDays(record); }
-
 void appendOccursText(std::string& out, int days) {
   switch (days) {
     case -1: out += "   Yesterday"; return;
@@ -161,27 +159,13 @@ int storedDateNumber(std::string_view record) {
 std::string_view recordOf(const store::Reminder& r) { return r.record; }
 std::string_view recordOf(std::string_view record) { return record; }
 
-template <typename Records>
-bool isInDateOrder(const Records& records) {
-  int before = 0;
-  for (const auto& r : records) {
-    const int date = storedDateNumber(recordOf(r));
-    if (date < before) return false;
-    before = date;
-  }
-  return true;
-}
-
 // A stable sort on the stored dates, compared as numbers (the same order as
-// comparing the eight digits as text). Records in order, the usual case,
-// are only looked at.
+// comparing the eight digits as text).
 template <typename Records>
-bool restoreDateOrder(Records& records) {
-  if (isInDateOrder(records)) return false;
+void sortByStoredDate(Records& records) {
   std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) {
     return storedDateNumber(recordOf(a)) < storedDateNumber(recordOf(b));
   });
-  return true;
 }
 
 Today todayNow() {
@@ -196,28 +180,33 @@ void keepFirst(std::vector<std::string_view>& records, std::ptrdiff_t n) {
 
 // The update on a table or on views: passed X records dropped, passed
 // periodic ones brought forward by step, in place (a record moves only to
-// close the gap a removed one left), then the date order restored.
-// Whether anything changed.
+// close the gap a removed one left), then the date order restored. Every
+// record's at every start, so in one pass, which also sees whether the
+// dates are in order (the usual case: then nothing is sorted). Whether
+// anything changed.
 template <typename Records, typename BringForward>
 bool updateInPlace(Records& records, BringForward step) {
   const Today today = todayNow();
-  bool changed = false;
+  bool changed = false, inOrder = true;
+  int before = 0;
   auto kept = records.begin();
   for (auto it = records.begin(); it != records.end(); ++it) {
     const std::string_view record = recordOf(*it);
-    if (isPassedAutoDelete(record, today)) {
+    const ReminderType& type = reminderTypeOfRecord(record);
+    if ((type.removedOncePassed || type.step != Step::none) && isBefore(record, today)) {
       changed = true;
-      continue;
-    }
-    if (isPassedPeriodic(record, today)) {
+      if (type.removedOncePassed) continue;
       step(*it, today);
-      changed = true;
     }
     if (kept != it) *kept = std::move(*it);
+    const int date = storedDateNumber(recordOf(*kept));
+    inOrder = inOrder && date >= before;
+    before = date;
     ++kept;
   }
   keepFirst(records, kept - records.begin());
-  return restoreDateOrder(records) || changed;
+  if (!inOrder) sortByStoredDate(records);
+  return !inOrder || changed;
 }
 
 }  // namespace

@@ -27,7 +27,10 @@ DateValue effectiveDateValue(std::string_view record);
 // Days from today to the effective date: negative when passed, 0 today.
 int daysUntil(std::string_view record);
 // Whether a record that many days away is due: within its lead days.
-bool isDueIn(int daysUntil, std::string_view record);
+// Inline: asked of every record a list looks at.
+inline bool isDueIn(int daysUntil, std::string_view record) {
+  return daysUntil <= store::leadDays(record);
+}
 // Exactly twelve characters: "   Yesterday", "       Today", "    Tomorrow"
 // or the count in the picture "###,### days".
 std::string occursText(int daysUntil);

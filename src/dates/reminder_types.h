@@ -60,17 +60,21 @@ static_assert(sameCodesAsTheStore());
 inline constexpr ReminderType unknownType{0, "", Step::none, 0, Clamp::none, false, "", ""};
 
 namespace detail {
-// Each byte's row: every record's type is looked up at every start.
+// Each byte's row, past the last for a code of no type: every record's
+// type is looked up at every start. Numbers, not addresses, so that the
+// table is not one the loader must relocate at each start.
 inline constexpr auto rowOfCode = [] {
-  std::array<const ReminderType*, 256> rows{};
-  rows.fill(&unknownType);
-  for (const auto& t : reminderTypes) rows[static_cast<unsigned char>(t.code)] = &t;
+  std::array<unsigned char, 256> rows{};
+  rows.fill(static_cast<unsigned char>(reminderTypes.size()));
+  for (std::size_t i = 0; i < reminderTypes.size(); ++i)
+    rows[static_cast<unsigned char>(reminderTypes[i].code)] = static_cast<unsigned char>(i);
   return rows;
 }();
 }  // namespace detail
 
 constexpr const ReminderType& reminderTypeOf(char code) {
-  return *detail::rowOfCode[static_cast<unsigned char>(code)];
+  const std::size_t row = detail::rowOfCode[static_cast<unsigned char>(code)];
+  return row < reminderTypes.size() ? reminderTypes[row] : unknownType;
 }
 inline const ReminderType& reminderTypeOfRecord(std::string_view record) {
   return reminderTypeOf(store::typeCode(record));

@@ -11,8 +11,9 @@ namespace icalendar {
 
 namespace {
 
-// Stand-ins for U+00A0 to U+00FF; "?" where none reads right.
-constexpr std::array<const char*, 96> latin1 = {
+// Stand-ins for U+00A0 to U+00FF; "?" where none reads right. Texts in
+// place, not addresses, which the loader would relocate at every start.
+constexpr char latin1[96][4] = {
     " ", "!",  "c", "?", "?", "Y", "|",  "S", "?", "(C)", "a", "<<", "?",   "",    "(R)", "-",
     "?", "+-", "2", "3", "'", "u", "?",  "*", ",", "1",   "o", ">>", "1/4", "1/2", "3/4", "?",
     "A", "A",  "A", "A", "A", "A", "AE", "C", "E", "E",   "E", "E",  "I",   "I",   "I",   "I",

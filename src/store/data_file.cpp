@@ -42,6 +42,11 @@ ForbiddenBytes forbiddenBytesIn(std::string_view s) {
   if (s.size() < sizeof(text::Bytes16))
     return {s.find('"') != std::string_view::npos,
             std::any_of(s.begin(), s.end(), [](char c) { return isControl(c); })};
+  // One mark for every such byte; which kind it was only once there is one.
+  text::Marks16 forbidden{};
+  text::forEachSixteenBytes(
+      s, [&](text::Bytes16 b) { forbidden |= (b == '"') | (b < 32) | (b == 127); });
+  if (!text::anyLaneSet(forbidden)) return {};
   text::Marks16 quotes{}, controls{};
   text::forEachSixteenBytes(s, [&](text::Bytes16 b) {
     quotes |= b == '"';
@@ -88,6 +93,18 @@ FileFailure fileFailure(const char* doing, const std::string& name, const platfo
 std::string readFile(const std::string& name) {
   try {
     return platform::readWholeFile(name, maxFileBytes);
+  } catch (const platform::FileError& e) {
+    throw fileFailure("read", name, e);
+  }
+}
+
+// The same into room for the longest file and the byte that shows one
+// longer, which the read fills as it goes: only the file's own pages are
+// touched.
+std::string_view readFileInto(const std::string& name, std::unique_ptr<char[]>& room) {
+  room = std::make_unique_for_overwrite<char[]>(maxFileBytes + 1);
+  try {
+    return {room.get(), platform::readWholeFileInto(name, {room.get(), maxFileBytes + 1})};
   } catch (const platform::FileError& e) {
     throw fileFailure("read", name, e);
   }
@@ -312,10 +329,10 @@ int loadTable(Reminders& reminders, Identities identities, const Progress& progr
 
 FileRecords::FileRecords(const std::string& dataFile) {
   if (!platform::fileExists(dataFile)) return;
-  bytes_ = readFile(dataFile);
+  const std::string_view bytes = readFileInto(dataFile, bytes_);
   records.reserve(maxRecords);
   const ParsedFile checked =
-      walkRecords(bytes_, [this](int, std::string_view record) { records.push_back(record); });
+      walkRecords(bytes, [this](int, std::string_view record) { records.push_back(record); });
   if (!checked.ok) throw damagedFile(dataFile, checked, "the file was left as it is");
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,7 +56,7 @@ class FileRecords {
   std::vector<std::string_view> records;
 
  private:
-  std::string bytes_;
+  std::unique_ptr<char[]> bytes_;
 };
 
 // Creates the data file holding no reminders when it is missing (the table

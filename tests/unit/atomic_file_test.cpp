@@ -695,10 +695,25 @@ TEST_F(AtomicFileTest, LinksAboveTheFileAreFollowedComponentByComponent) {
       << "a plain name stays as it is";
 }
 
+// The two ways to read a file whole: into a string of its length, and
+// into room for the limit and one byte more, which nothing fills first.
+struct Reader {
+  const char* name;
+  std::string (*read)(const fs::path& p, std::size_t limit);
+};
+const Reader readers[] = {
+    {"into a string", [](const fs::path& p,
+                         std::size_t limit) { return platform::readFileBytes(p.string(), limit); }},
+    {"into room",
+     [](const fs::path& p, std::size_t limit) {
+       std::vector<char> room(limit + 1, '?');
+       return std::string(room.data(), platform::readFileBytesInto(p.string(), room));
+     }},
+};
+
 TEST_F(AtomicFileTest, ReadingGivesEveryByteOrTheSystemsReason) {
   std::string bytes = std::string("1\n\"19970301A\0B O030\"\n", 22) + "\x1a";
   put(file, bytes);
-  EXPECT_EQ(platform::readFileBytes(file.string(), anySize), bytes);
   EXPECT_TRUE(platform::pathExists(file.string()));
   EXPECT_TRUE(platform::pathExists(dir.string()));
   EXPECT_FALSE(platform::pathExists((dir / "missing.dat").string()));
@@ -708,14 +723,20 @@ TEST_F(AtomicFileTest, ReadingGivesEveryByteOrTheSystemsReason) {
   };
   fs::create_symlink("nowhere.dat", dir / "dangling");
   EXPECT_FALSE(platform::pathExists((dir / "dangling").string()));
-  for (const Case& c :
-       {Case{dir / "missing.dat", "No such file or directory"}, Case{dir, "Is a directory"},
-        Case{dir / "dangling", "No such file or directory"}}) {
-    try {
-      platform::readFileBytes(c.path.string(), anySize);
-      ADD_FAILURE() << c.path << ": no error";
-    } catch (const FileError& e) {
-      EXPECT_STREQ(e.what(), c.reason) << c.path;
+  put(dir / "empty.dat", "");
+  for (const Reader& r : readers) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(r.read(file, anySize), bytes);
+    EXPECT_EQ(r.read(dir / "empty.dat", anySize), "");
+    for (const Case& c :
+         {Case{dir / "missing.dat", "No such file or directory"}, Case{dir, "Is a directory"},
+          Case{dir / "dangling", "No such file or directory"}}) {
+      try {
+        r.read(c.path, anySize);
+        ADD_FAILURE() << c.path << ": no error";
+      } catch (const FileError& e) {
+        EXPECT_STREQ(e.what(), c.reason) << c.path;
+      }
     }
   }
 }
@@ -749,22 +770,24 @@ TEST_F(AtomicFileTest, OnlyARegularFileOfAtMostTheLimitIsRead) {
       {"one byte too many", [](const fs::path& p) { put(p, std::string(limit + 1, 'x')); },
        "larger than 100 bytes"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    fs::remove(file);
-    c.make(file);
-    try {
-      platform::readFileBytes(file.string(), limit);
-      ADD_FAILURE() << "read";
-    } catch (const FileError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.words), std::string::npos) << e.what();
+  for (const Reader& r : readers) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(r.name) + ": " + c.name);
+      fs::remove(file);
+      c.make(file);
+      try {
+        r.read(file, limit);
+        ADD_FAILURE() << "read";
+      } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find(c.words), std::string::npos) << e.what();
+      }
+      if (writer >= 0) ::close(writer);
+      writer = -1;
     }
-    if (writer >= 0) ::close(writer);
-    writer = -1;
+    fs::remove(file);
+    put(file, std::string(limit, 'x'));
+    EXPECT_EQ(r.read(file, limit), std::string(limit, 'x')) << r.name << ": the limit itself";
   }
-  fs::remove(file);
-  put(file, std::string(limit, 'x'));
-  EXPECT_EQ(platform::readFileBytes(file.string(), limit).size(), limit) << "the limit itself";
 }
 
 }  // namespace

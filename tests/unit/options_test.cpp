@@ -45,6 +45,8 @@ TEST(Options, ParsesEveryFormAndLeavesTheWordsForCheckMode) {
       {{"  Check"}, Command::fullScreen, "  Check", {}, {}, ""},
       {{"CHECK", "now"}, Command::fullScreen, "CHECK now", {}, {}, ""},
       {{"", "C"}, Command::fullScreen, " C", {}, {}, ""},
+      {{"-", "C"}, Command::fullScreen, "- C", {}, {}, ""},  // a lone dash is a word
+      {{"-", "--file", "x.dat"}, Command::fullScreen, "-", "x.dat", {}, ""},
       {{"c", "--file", "x.dat"}, Command::fullScreen, "c", "x.dat", {}, ""},
       {{"-f", "x.dat"}, Command::fullScreen, "", "x.dat", {}, ""},
       {{"-fx.dat"}, Command::fullScreen, "", "x.dat", {}, ""},

@@ -35,16 +35,20 @@ TEST(TodayTest, MemoReadsTheDateOncePerSecondOfTheClock) {
     ++reads;
     return date;
   };
-  EXPECT_EQ(memo.at(100, readDate).text, "03-01-1997");
-  EXPECT_EQ(memo.at(100, readDate).days, 9921);
+  EXPECT_EQ(memo.textAt(100, readDate), "03-01-1997");
+  EXPECT_EQ(memo.daysAt(100, readDate), 9921);
   EXPECT_EQ(reads, 1);
   date = {1997, 3, 2};
-  EXPECT_EQ(memo.at(100, readDate).text, "03-01-1997");  // the same second: kept
-  EXPECT_EQ(memo.at(101, readDate).text, "03-02-1997");
+  EXPECT_EQ(memo.textAt(100, readDate), "03-01-1997");  // the same second: kept
+  EXPECT_EQ(memo.textAt(101, readDate), "03-02-1997");
+  EXPECT_EQ(memo.daysAt(101, readDate), 9922);
   EXPECT_EQ(reads, 2);
-  // A new memo knows no date yet, whatever the second.
+  // A new memo knows no date yet, whatever the second; a year no clock
+  // shows keeps all its digits in the memo's text too.
   platform::TodayMemo fresh;
-  EXPECT_EQ(fresh.at(0, readDate).days, 9922);
+  date = {10000, 1, 1};
+  EXPECT_EQ(fresh.daysAt(0, readDate), 2932897);
+  EXPECT_EQ(fresh.textAt(0, readDate), "01-01-10000");
   EXPECT_EQ(reads, 3);
 }
 

@@ -12,7 +12,8 @@ namespace platform {
 
 namespace clock {
 
-// What the clock keeps for the run: today, until its second moves on.
+// What the clock keeps for the run: today, until its second moves on. Made
+// before the program starts (it holds no string), so no first use is guarded.
 struct State {
   TodayMemo today;
 };
@@ -31,22 +32,26 @@ LocalDateTime fieldsOf(const std::tm& local) {
           local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
-// Lists ask for today once per record: the local time is worked out again
-// only when the second has changed, which still sees midnight pass.
-const Today& today() {
-  const std::time_t now = std::time(nullptr);
-  return clock::state().today.at(now, [now] {
-    std::tm local{};
-    localtime_r(&now, &local);
-    return fieldsOf(local);
-  });
+// The local date at now.
+LocalDateTime dateAt(std::time_t now) {
+  std::tm local{};
+  localtime_r(&now, &local);
+  return fieldsOf(local);
 }
 
 }  // namespace
 
-std::string todayText() { return today().text; }
+// Lists ask for today once per record: the local time is worked out again
+// only when the second has changed, which still sees midnight pass.
+std::string todayText() {
+  const std::time_t now = std::time(nullptr);
+  return clock::state().today.textAt(now, [now] { return dateAt(now); });
+}
 
-long todayDays() { return today().days; }
+long todayDays() {
+  const std::time_t now = std::time(nullptr);
+  return clock::state().today.daysAt(now, [now] { return dateAt(now); });
+}
 
 long long secondsNow() { return std::time(nullptr); }
 

@@ -50,13 +50,37 @@ bool pathExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-std::string readFileBytes(const std::string& path, std::size_t limit) {
-  // Past the links resolvePath let through, none is followed: one planted
-  // since fails the open.
+// Past the links resolvePath let through, none is followed: one planted
+// since fails the open.
+int openToRead(const std::string& path) {
   const int fd = openResolved(resolvePath(path), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) failWith(errno);
-  OpenFile file(fd);
-  return readOpenFile(fd, limit);
+  return fd;
+}
+
+std::string readFileBytes(const std::string& path, std::size_t limit) {
+  OpenFile file(openToRead(path));
+  return readOpenFile(file.fd(), limit);
+}
+
+// Asks for the file's length and one byte more, which shows its end: a
+// regular file gives fewer bytes than asked only there, so one read does.
+// A file that grew since its length was taken is read on, to one byte past
+// the limit.
+std::size_t readFileBytesInto(const std::string& path, std::span<char> buffer) {
+  OpenFile file(openToRead(path));
+  const std::size_t limit = buffer.size() - 1;
+  std::size_t wanted = std::min(regularFileSize(file.fd(), limit) + 1, buffer.size());
+  std::size_t used = 0;
+  for (;;) {
+    const ssize_t n = ::read(file.fd(), buffer.data() + used, wanted - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failWith(errno);
+    used += static_cast<std::size_t>(n);
+    if (used > limit) tooLarge(limit);
+    if (used < wanted) return used;
+    wanted = buffer.size();
+  }
 }
 
 // Read straight into the string, sized from the file's length (one byte

@@ -23,6 +23,9 @@ bool fileExists(const std::string& name) { return pathExists(name); }
 std::string readWholeFile(const std::string& name, std::size_t maxBytes) {
   return readFileBytes(name, maxBytes);
 }
+std::size_t readWholeFileInto(const std::string& name, std::span<char> buffer) {
+  return readFileBytesInto(name, buffer);
+}
 namespace {
 
 // Under a file-size limit a write must fail with EFBIG and be reported, not

@@ -108,13 +108,10 @@ long long secondsNow() {
 
 long todayDays() {
   auto& s = state();
-  return s.todayMemo
-      .at(secondsNow(),
-          [&s] {
-            ++s.todayReads;
-            return todaysDate();
-          })
-      .days;
+  return s.todayMemo.daysAt(secondsNow(), [&s] {
+    ++s.todayReads;
+    return todaysDate();
+  });
 }
 
 std::string localTimeText(long long seconds) {
@@ -136,6 +133,10 @@ std::string readWholeFile(const std::string& name, std::size_t maxBytes) {
   if (it->second.size() > maxBytes)
     throw FileError("it is larger than " + std::to_string(maxBytes) + " bytes");
   return it->second;
+}
+std::size_t readWholeFileInto(const std::string& name, std::span<char> buffer) {
+  const std::string bytes = readWholeFile(name, buffer.size() - 1);
+  return bytes.copy(buffer.data(), buffer.size());
 }
 namespace {
 

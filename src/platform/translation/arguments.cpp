@@ -64,10 +64,23 @@ std::string refusal(char** argv, int result, int code, std::span<const OptionDef
   return result == ':' ? "option '" + name + "' needs a value" : "unknown option '" + name + "'";
 }
 
+// Whether any argument is one getopt_long reads as an option: "-" alone
+// is a word, as is everything of a command line of words only.
+bool holdsOptions(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (argv[i][0] == '-' && argv[i][1] != '\0') return true;
+  return false;
+}
+
 }  // namespace
 
 ParsedArguments parseArguments(int argc, char** argv, std::span<const OptionDefinition> options) {
   ParsedArguments parsed;
+  // "kalendrix CHECK" from a login script: nothing for getopt_long to do.
+  if (!holdsOptions(argc, argv)) {
+    for (int i = 1; i < argc; ++i) parsed.words.emplace_back(argv[i]);
+    return parsed;
+  }
   const std::string shorts = shortOptionString(options);
   const std::vector<option> longs = longOptionTable(options);
   opterr = 0;

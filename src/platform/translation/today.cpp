@@ -40,4 +40,12 @@ long dayCount(const LocalDateTime& date) {
 
 Today todayOf(const LocalDateTime& date) { return {dateText(date), dayCount(date)}; }
 
+void TodayMemo::renew(long long second, const LocalDateTime& date) {
+  const Today today = todayOf(date);
+  days_ = today.days;
+  textLength_ = static_cast<unsigned char>(today.text.copy(text_, sizeof text_));
+  second_ = second;
+  known_ = true;
+}
+
 }  // namespace platform

@@ -18,24 +18,33 @@ struct Today {
 // The date's text and day count; only its year, month and day are read.
 Today todayOf(const LocalDateTime& date);
 
+// Holds no string, so that the clock's state is made before the program
+// starts, with nothing to guard or destroy: asking for today's day count
+// once per record then costs the clock's read and one comparison.
 class TodayMemo {
  public:
   // Today at the clock's second: readDate() gives the local date, and is
   // asked only when the second differs from the last call's.
   template <class ReadDate>
-  const Today& at(long long second, ReadDate readDate) {
-    if (!known_ || second != second_) {
-      today_ = todayOf(readDate());
-      second_ = second;
-      known_ = true;
-    }
-    return today_;
+  long daysAt(long long second, ReadDate readDate) {
+    if (!holds(second)) renew(second, readDate());
+    return days_;
+  }
+  template <class ReadDate>
+  std::string textAt(long long second, ReadDate readDate) {
+    if (!holds(second)) renew(second, readDate());
+    return std::string(text_, textLength_);
   }
 
  private:
+  bool holds(long long second) const { return known_ && second == second_; }
+  void renew(long long second, const LocalDateTime& date);
+
   bool known_ = false;
   long long second_ = 0;
-  Today today_;
+  long days_ = 0;
+  char text_[40] = {};  // room for any year's text
+  unsigned char textLength_ = 0;
 };
 
 }  // namespace platform
