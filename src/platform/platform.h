@@ -155,8 +155,8 @@ std::string readWholeFile(const std::string& name, std::size_t maxBytes);
 // The same into buffer, which holds at most buffer.size() - 1 bytes of a
 // file: nothing is filled in before the read and nothing copied after it,
 // for the data file that every output for scripts reads. How many bytes
-// the file gave. Throws FileError.
-std::size_t readWholeFileInto(const std::string& name, std::span<char> buffer);
+// the file gave; nullopt when no file is there. Throws FileError.
+std::optional<std::size_t> readWholeFileInto(const std::string& name, std::span<char> buffer);
 // Replaces the file whole and atomically: afterwards it holds either the old
 // bytes or the new ones, never a mix. The new version keeps the old one's
 // owner (where permitted), group, mode and ACL; with keepPrevious the old

@@ -100,11 +100,14 @@ std::string readFile(const std::string& name) {
 
 // The same into room for the longest file and the byte that shows one
 // longer, which the read fills as it goes: only the file's own pages are
-// touched.
-std::string_view readFileInto(const std::string& name, std::unique_ptr<char[]>& room) {
+// touched. nullopt when there is no file.
+std::optional<std::string_view> readFileInto(const std::string& name,
+                                             std::unique_ptr<char[]>& room) {
   room = std::make_unique_for_overwrite<char[]>(maxFileBytes + 1);
   try {
-    return {room.get(), platform::readWholeFileInto(name, {room.get(), maxFileBytes + 1})};
+    const auto size = platform::readWholeFileInto(name, {room.get(), maxFileBytes + 1});
+    if (!size) return std::nullopt;
+    return std::string_view(room.get(), *size);
   } catch (const platform::FileError& e) {
     throw fileFailure("read", name, e);
   }
@@ -328,11 +331,12 @@ int loadTable(Reminders& reminders, Identities identities, const Progress& progr
 }  // namespace
 
 FileRecords::FileRecords(const std::string& dataFile) {
-  if (!platform::fileExists(dataFile)) return;
-  const std::string_view bytes = readFileInto(dataFile, bytes_);
+  // A missing file holds none: its open says so, with no look before it.
+  const std::optional<std::string_view> bytes = readFileInto(dataFile, bytes_);
+  if (!bytes) return;
   records.reserve(maxRecords);
   const ParsedFile checked =
-      walkRecords(bytes, [this](int, std::string_view record) { records.push_back(record); });
+      walkRecords(*bytes, [this](int, std::string_view record) { records.push_back(record); });
   if (!checked.ok) throw damagedFile(dataFile, checked, "the file was left as it is");
 }
 

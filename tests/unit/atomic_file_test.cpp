@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/data_path.h"
 #include "platform/files/file_bytes.h"
 #include "platform/platform.h"
 
@@ -106,6 +107,24 @@ class AtomicFileTest : public ::testing::Test {
 
   fs::path dir, file;
   const std::string oldBytes = "2\r\n\"19970301Old one O030\"\r\n\"19970302Old two A365\"\r\n";
+};
+
+// The two ways to read a file whole: into a string of its length, and
+// into room for the limit and one byte more, which nothing fills first.
+struct Reader {
+  const char* name;
+  std::string (*read)(const fs::path& p, std::size_t limit);
+};
+const Reader readers[] = {
+    {"into a string", [](const fs::path& p,
+                         std::size_t limit) { return platform::readFileBytes(p.string(), limit); }},
+    {"into room",
+     [](const fs::path& p, std::size_t limit) {
+       std::vector<char> room(limit + 1, '?');
+       const auto size = platform::readFileBytesInto(p.string(), room);
+       if (!size) throw FileError("No such file or directory");  // in the other reader's words
+       return std::string(room.data(), *size);
+     }},
 };
 
 TEST_F(AtomicFileTest, ReplacesTheFileAndLeavesNothingElse) {
@@ -606,6 +625,19 @@ TEST_F(AtomicFileTest, LinksOfOtherUsersInSharedDirectoriesAreNotFollowed) {
 
     platform::removeReplaceLeftovers(link.string());
     EXPECT_EQ(fs::exists(home / ".todo.kalendrix-a1B2c3"), !c.followed);
+    {
+      // By its bare name, as the data file usually is, from its directory.
+      const fs::path here = fs::current_path();
+      fs::current_path(shared);
+      for (const Reader& r : readers) {
+        if (c.followed)
+          EXPECT_EQ(r.read("reminder.dat", anySize), oldBytes) << r.name;
+        else
+          EXPECT_THROW(r.read("reminder.dat", anySize), FileError) << r.name;
+      }
+      EXPECT_EQ(platform::dataPathProblem("reminder.dat").empty(), c.followed);
+      fs::current_path(here);
+    }
     if (c.followed) {
       EXPECT_EQ(platform::resolveLinks(link.string()), (home / "todo").string());
       EXPECT_EQ(platform::readFileBytes(link.string(), anySize), oldBytes);
@@ -695,22 +727,6 @@ TEST_F(AtomicFileTest, LinksAboveTheFileAreFollowedComponentByComponent) {
       << "a plain name stays as it is";
 }
 
-// The two ways to read a file whole: into a string of its length, and
-// into room for the limit and one byte more, which nothing fills first.
-struct Reader {
-  const char* name;
-  std::string (*read)(const fs::path& p, std::size_t limit);
-};
-const Reader readers[] = {
-    {"into a string", [](const fs::path& p,
-                         std::size_t limit) { return platform::readFileBytes(p.string(), limit); }},
-    {"into room",
-     [](const fs::path& p, std::size_t limit) {
-       std::vector<char> room(limit + 1, '?');
-       return std::string(room.data(), platform::readFileBytesInto(p.string(), room));
-     }},
-};
-
 TEST_F(AtomicFileTest, ReadingGivesEveryByteOrTheSystemsReason) {
   std::string bytes = std::string("1\n\"19970301A\0B O030\"\n", 22) + "\x1a";
   put(file, bytes);
@@ -724,6 +740,11 @@ TEST_F(AtomicFileTest, ReadingGivesEveryByteOrTheSystemsReason) {
   fs::create_symlink("nowhere.dat", dir / "dangling");
   EXPECT_FALSE(platform::pathExists((dir / "dangling").string()));
   put(dir / "empty.dat", "");
+  // Into room, no file there is no error: the data file's readers take it
+  // as a file of no records.
+  std::vector<char> room(anySize + 1);
+  EXPECT_FALSE(platform::readFileBytesInto((dir / "missing.dat").string(), room));
+  EXPECT_FALSE(platform::readFileBytesInto((dir / "dangling").string(), room));
   for (const Reader& r : readers) {
     SCOPED_TRACE(r.name);
     EXPECT_EQ(r.read(file, anySize), bytes);

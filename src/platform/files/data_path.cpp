@@ -67,13 +67,18 @@ std::string shellWord(std::string word) {
 
 std::string dataPathProblem(const std::string& path) {
   if (path.empty()) return "the data file's name is empty";
+  struct stat st {};
+  // A bare name that is there and no link names its own file: one look,
+  // where every start of the usual data file would make two.
+  if (path.find('/') == std::string::npos && ::lstat(path.c_str(), &st) == 0 &&
+      !S_ISLNK(st.st_mode))
+    return S_ISDIR(st.st_mode) ? "it is a directory" : "";
   std::string target;
   try {
     target = resolveLinks(path);
   } catch (const FileError& e) {
     return e.what();
   }
-  struct stat st {};
   if (::stat(target.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? "it is a directory" : "";
   if (errno != ENOENT) return std::strerror(errno);
   const std::string directory = directoryOf(target);

@@ -50,16 +50,27 @@ bool pathExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+namespace {
+
 // Past the links resolvePath let through, none is followed: one planted
-// since fails the open.
+// since fails the open. A bare name, the data file's usual one, has only
+// itself to be a link: it is opened at once, refusing a link, and only a
+// link takes resolvePath's look. -1 with errno set when the open fails.
 int openToRead(const std::string& path) {
-  const int fd = openResolved(resolvePath(path), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) failWith(errno);
-  return fd;
+  constexpr int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  if (!path.empty() && path.find('/') == std::string::npos) {
+    const int fd = ::open(path.c_str(), flags | O_NOFOLLOW);
+    if (fd >= 0 || errno != ELOOP) return fd;
+  }
+  return openResolved(resolvePath(path), flags);
 }
 
+}  // namespace
+
 std::string readFileBytes(const std::string& path, std::size_t limit) {
-  OpenFile file(openToRead(path));
+  const int fd = openToRead(path);
+  if (fd < 0) failWith(errno);
+  OpenFile file(fd);
   return readOpenFile(file.fd(), limit);
 }
 
@@ -67,8 +78,11 @@ std::string readFileBytes(const std::string& path, std::size_t limit) {
 // regular file gives fewer bytes than asked only there, so one read does.
 // A file that grew since its length was taken is read on, to one byte past
 // the limit.
-std::size_t readFileBytesInto(const std::string& path, std::span<char> buffer) {
-  OpenFile file(openToRead(path));
+std::optional<std::size_t> readFileBytesInto(const std::string& path, std::span<char> buffer) {
+  const int fd = openToRead(path);
+  if (fd < 0 && errno == ENOENT) return std::nullopt;
+  if (fd < 0) failWith(errno);
+  OpenFile file(fd);
   const std::size_t limit = buffer.size() - 1;
   std::size_t wanted = std::min(regularFileSize(file.fd(), limit) + 1, buffer.size());
   std::size_t used = 0;

@@ -23,7 +23,7 @@ bool fileExists(const std::string& name) { return pathExists(name); }
 std::string readWholeFile(const std::string& name, std::size_t maxBytes) {
   return readFileBytes(name, maxBytes);
 }
-std::size_t readWholeFileInto(const std::string& name, std::span<char> buffer) {
+std::optional<std::size_t> readWholeFileInto(const std::string& name, std::span<char> buffer) {
   return readFileBytesInto(name, buffer);
 }
 namespace {

@@ -134,7 +134,8 @@ std::string readWholeFile(const std::string& name, std::size_t maxBytes) {
     throw FileError("it is larger than " + std::to_string(maxBytes) + " bytes");
   return it->second;
 }
-std::size_t readWholeFileInto(const std::string& name, std::span<char> buffer) {
+std::optional<std::size_t> readWholeFileInto(const std::string& name, std::span<char> buffer) {
+  if (!state().failRead && !state().files.contains(name)) return std::nullopt;
   const std::string bytes = readWholeFile(name, buffer.size() - 1);
   return bytes.copy(buffer.data(), buffer.size());
 }

@@ -1,6 +1,7 @@
 // The standard streams: input and output when they are not a terminal
 // (check mode writes its list there as text), and standard error.
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,11 +13,16 @@
 
 namespace platform {
 
+// One look at all three, as every start makes it: poll marks a descriptor
+// that is not open POLLNVAL, and waits for nothing with no events asked.
 void openMissingStandardStreams() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+  pollfd streams[] = {{STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
+  const bool looked = ::poll(streams, 3, 0) >= 0;
+  for (const pollfd& stream : streams) {
+    const bool closed = looked ? (stream.revents & POLLNVAL) != 0
+                               : ::fcntl(stream.fd, F_GETFD) < 0 && errno == EBADF;
     // The lowest free descriptor, which is this one.
-    if (::open("/dev/null", O_RDWR) != fd) std::_Exit(3);
+    if (closed && ::open("/dev/null", O_RDWR) != stream.fd) std::_Exit(3);
   }
 }
 
