@@ -25,6 +25,10 @@ run 'compadd() {
   builtin compadd "$@"
 }'
 : >> $out
+# Keys typed before the line editor puts the terminal in raw mode meet the
+# terminal's own line editing, where Ctrl-U kills them: wait for the editor.
+run 'zle-line-init() { print -n -- ZLE-READ$(( 2 * 3 )) }; zle -N zle-line-init'
+zpty -r -m kz text "*ZLE-READ6*" || { print -r "zsh did not start its editor" >&2; exit 4 }
 # The keys after Tab wait in the terminal until completion is done.
 zpty -w -n kz "$line"$'\t\C-e\C-u'
 run true
