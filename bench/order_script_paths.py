@@ -156,6 +156,9 @@ def main():
     # callgrind names by address, then CHECK's path (the goal's), then the
     # rest, each in a stable order.
     descriptions = ["*%s(.text)" % name for name in START_FILES]
+    # _fini, run at every exit, whose two halves must stay together: at the
+    # end of the code it would cost a page fault of its own.
+    descriptions += ["*crti.o(.fini)", "*crtn.o(.fini)"]
     for d in descriptions_of(first) + descriptions_of(rest):
         if d not in descriptions:
             descriptions.append(d)

@@ -33,11 +33,8 @@ std::optional<std::string_view> clampedDay(std::string_view record, int year, in
 
 }  // namespace
 
-// Every record's at every start: the clamps are looked at only for the
-// types they apply to.
-DateValue effectiveDateValue(std::string_view record) {
+DateValue clampedDateValue(std::string_view record) {
   const DateFields d = storedDateFields(record);
-  if (clampOf(record) == Clamp::none) return dateValueOf(d.year, d.month, d.day);
   const auto clamped = clampedDay(record, d.year, d.month);
   return dateValueOf(d.year, d.month, clamped ? text::numericValue(*clamped) : d.day);
 }
@@ -57,10 +54,6 @@ std::string effectiveDate(std::string_view record) {
   std::string date(record.substr(0, 6));
   date += effectiveDay(record);
   return date;
-}
-
-int daysUntil(std::string_view record) {
-  return static_cast<int>(effectiveDateValue(record) - todayDateValue());
 }
 
 void appendOccursText(std::string& out, int days) {

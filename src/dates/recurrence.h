@@ -22,10 +22,19 @@ std::string effectiveRecord(std::string_view record);
 std::string effectiveDate(std::string_view record);
 // Only its day field: the stored one, or the month-length text of a clamp.
 std::string_view effectiveDay(std::string_view record);
-// The effective date as a date value.
-DateValue effectiveDateValue(std::string_view record);
+// effectiveDateValue for a type whose day may be clamped.
+DateValue clampedDateValue(std::string_view record);
+// The effective date as a date value. Inline, as daysUntil: every record's
+// is worked out at every start, and most types are never clamped.
+inline DateValue effectiveDateValue(std::string_view record) {
+  if (reminderTypeOfRecord(record).clamp != Clamp::none) return clampedDateValue(record);
+  const DateFields d = storedDateFields(record);
+  return dateValueOf(d.year, d.month, d.day);
+}
 // Days from today to the effective date: negative when passed, 0 today.
-int daysUntil(std::string_view record);
+inline int daysUntil(std::string_view record) {
+  return static_cast<int>(effectiveDateValue(record) - todayDateValue());
+}
 // Whether a record that many days away is due: within its lead days.
 // Inline: asked of every record a list looks at.
 inline bool isDueIn(int daysUntil, std::string_view record) {

@@ -38,14 +38,15 @@ struct ForbiddenBytes {
   bool quote = false, control = false;
 };
 
+text::Marks16 forbiddenMarks(text::Bytes16 b) { return (b == '"') | (b < 32) | (b == 127); }
+
 ForbiddenBytes forbiddenBytesIn(std::string_view s) {
   if (s.size() < sizeof(text::Bytes16))
     return {s.find('"') != std::string_view::npos,
             std::any_of(s.begin(), s.end(), [](char c) { return isControl(c); })};
   // One mark for every such byte; which kind it was only once there is one.
   text::Marks16 forbidden{};
-  text::forEachSixteenBytes(
-      s, [&](text::Bytes16 b) { forbidden |= (b == '"') | (b < 32) | (b == 127); });
+  text::forEachSixteenBytes(s, [&](text::Bytes16 b) { forbidden |= forbiddenMarks(b); });
   if (!text::anyLaneSet(forbidden)) return {};
   text::Marks16 quotes{}, controls{};
   text::forEachSixteenBytes(s, [&](text::Bytes16 b) {
@@ -71,8 +72,31 @@ class LineReader {
     rest_ = lf == std::string_view::npos ? std::string_view{} : rest_.substr(lf + 1);
     return true;
   }
+  // The usual line, read in one pass: a quote, bytes of which none is a
+  // quote or a control character, a quote and the line end. False, with
+  // nothing read, for any other; next() then reads it.
+  bool nextPlainRecord(std::string_view& record) {
+    if (rest_.empty() || rest_.front() != '"') return false;
+    for (std::size_t at = 1; at + sizeof(text::Bytes16) <= rest_.size();
+         at += sizeof(text::Bytes16)) {
+      const int lane = text::firstMarkedLane(forbiddenMarks(text::sixteenBytesAt(rest_, at)));
+      if (lane < 16) return endsPlainRecord(at + static_cast<std::size_t>(lane), record);
+    }
+    return false;
+  }
 
  private:
+  // Whether the first forbidden byte after the opening quote, at end, is
+  // the closing one before the line end.
+  bool endsPlainRecord(std::size_t end, std::string_view& record) {
+    std::size_t lf = end + 1;
+    if (lf < rest_.size() && rest_[lf] == '\r') ++lf;
+    if (rest_[end] != '"' || lf >= rest_.size() || rest_[lf] != '\n') return false;
+    record = {rest_.data() + 1, end - 1};
+    rest_.remove_prefix(lf + 1);
+    return true;
+  }
+
   std::string_view rest_;
 };
 
@@ -207,17 +231,23 @@ ParsedFile walkRecords(std::string_view bytes, Keep keep) {
     return damaged(1, "the first line must hold the record count, a whole number from 0 to 1000");
   const int count = text::numericValue(line);
   for (int i = 1; i <= count; ++i) {
-    if (!lines.next(line))
-      return damaged(i + 1, "the file ends before the " + std::to_string(count) +
-                                " records that its first line announces");
-    constexpr const char* unquoted = "a record line must be one record between double quotes";
-    if (line.size() < 2 || line.front() != '"' || line.back() != '"')
-      return damaged(i + 1, unquoted);
-    const std::string_view record = line.substr(1, line.size() - 2);
-    const ForbiddenBytes forbidden = forbiddenBytesIn(record);
-    if (forbidden.quote) return damaged(i + 1, unquoted);
-    if (const RecordFault fault = faultOf(record, forbidden.control); fault != RecordFault::none)
-      return damaged(i + 1, describeFault(fault));
+    std::string_view record;
+    RecordFault fault;
+    if (lines.nextPlainRecord(record)) {
+      fault = faultOf(record, false);
+    } else {
+      if (!lines.next(line))
+        return damaged(i + 1, "the file ends before the " + std::to_string(count) +
+                                  " records that its first line announces");
+      constexpr const char* unquoted = "a record line must be one record between double quotes";
+      if (line.size() < 2 || line.front() != '"' || line.back() != '"')
+        return damaged(i + 1, unquoted);
+      record = line.substr(1, line.size() - 2);
+      const ForbiddenBytes forbidden = forbiddenBytesIn(record);
+      if (forbidden.quote) return damaged(i + 1, unquoted);
+      fault = faultOf(record, forbidden.control);
+    }
+    if (fault != RecordFault::none) return damaged(i + 1, describeFault(fault));
     keep(i, record);
   }
   for (int i = count + 2; lines.next(line); ++i)

@@ -8,4 +8,8 @@ std::string storedEvent(std::string_view typed) {
   return std::string(typed.substr(first, typed.find_last_not_of(' ') - first + 1));
 }
 
+int leadDaysOfOtherText(std::string_view record) {
+  return text::numericValue(leadDaysText(record));
+}
+
 }  // namespace store

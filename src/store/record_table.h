@@ -116,15 +116,16 @@ inline char typeCode(std::string_view record) {
 inline std::string_view leadDaysText(std::string_view record) {
   return record.substr(record.size() >= 3 ? record.size() - 3 : 0);
 }
+// leadDays for a record whose last three are not all digits.
+int leadDaysOfOtherText(std::string_view record);
 // Every record's are read at every start, and three digits, what a valid
 // record holds, go straight through.
 inline int leadDays(std::string_view record) {
-  const std::string_view lead = leadDaysText(record);
-  if (lead.size() == 3) {
-    const unsigned a = lead[0] - '0', b = lead[1] - '0', c = lead[2] - '0';
+  if (const std::size_t n = record.size(); n >= 3) {
+    const unsigned a = record[n - 3] - '0', b = record[n - 2] - '0', c = record[n - 1] - '0';
     if (a <= 9 && b <= 9 && c <= 9) return static_cast<int>(a * 100 + b * 10 + c);
   }
-  return text::numericValue(lead);
+  return leadDaysOfOtherText(record);
 }
 
 }  // namespace store

@@ -1,5 +1,6 @@
 #include "store/data_file.h"
 
+#include <cstring>
 #include <optional>
 
 #include "dates/rules.h"
@@ -203,6 +204,55 @@ TEST_F(DataFileTest, AControlCharacterAnywhereInTheEventIsFound) {
         ASSERT_EQ(problem, control ? "a record holds a control character" : "")
             << "byte " << b << " at " << at << " of " << length;
       }
+}
+
+// The usual line is read in one pass, sixteen bytes at a time, and any
+// other is read again as a whole: wherever the record's end, or a byte no
+// record may hold, falls among those sixteen, both readers of the file
+// take the record, or refuse the file in the same words.
+TEST_F(DataFileTest, ARecordOfAnyLengthLoadsAndAQuoteOrControlAnywhereInItIsRefused) {
+  const auto read = [&](const std::string& bytes) {
+    mem::reset();
+    file() = bytes;
+    setRecords({});
+    Records viewed;
+    const Ending ending = endingOf([&] {
+      const store::FileRecords views(reminders.path);
+      viewed.assign(views.records.begin(), views.records.end());
+    });
+    const Ending loaded = endingOf([&] { store::loadRecords(reminders); });
+    EXPECT_EQ(ending.status, loaded.status);
+    EXPECT_EQ(ending.message, loaded.message);
+    EXPECT_EQ(viewed, tableRecords());
+    return loaded;
+  };
+  for (std::size_t length = 1; length <= 40; ++length) {
+    const std::string record = "19970315" + std::string(length, 'e') + "O005";
+    for (const char* end : {"\r\n", "\n", "", "\r\n\x1a", "\r\n\r\n"}) {
+      SCOPED_TRACE("length " + std::to_string(length) + ", line end of " +
+                   std::to_string(std::strlen(end)));
+      EXPECT_EQ(read("2\r\n\"" + record + "\"\r\n\"" + record + "\"" + end).status, -2);
+      EXPECT_EQ(tableRecords(), (Records{record, record}));
+    }
+    for (std::size_t at = 8; at < 8 + length; ++at)
+      for (const char b : {'"', '\n', '\r', '\t', '\0', '\x7f'}) {
+        std::string damaged = record;
+        damaged[at] = b;
+        SCOPED_TRACE("byte " + std::to_string(b) + " at " + std::to_string(at));
+        const auto [status, message] = read("2\r\n\"" + damaged + "\"\r\n\"" + record + "\"\r\n");
+        EXPECT_EQ(status, 2);
+        EXPECT_NE(message.find("reminder.dat line 2: " +
+                               std::string(b == '"' || b == '\n' ? "a record line must be"
+                                                                 : "a record holds a control")),
+                  std::string::npos)
+            << message;
+      }
+  }
+  // A quote that closes the record only in part.
+  EXPECT_NE(read("1\r\n\"19970315AO005\"\r\"\r\n").message.find("line 2: a record line must be"),
+            std::string::npos);
+  EXPECT_NE(read("1\r\n\"19970315AO005\" \r\n").message.find("line 2: a record line must be"),
+            std::string::npos);
 }
 
 TEST_F(DataFileTest, EmptyLinesAfterTheRecordsAreFine) {
