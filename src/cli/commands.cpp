@@ -65,8 +65,9 @@ Named changeNamed(store::Reminders& reminders, const ReminderName& name,
 // come straight from the records as the file holds them.
 void runList(store::Reminders& reminders, bool json) {
   if (!json) {
-    noteMissingDataFile(reminders.path);
-    print(listLines(CurrentRecords(reminders.path).records()));
+    const CurrentRecords current(reminders.path);
+    if (current.missing()) tellMissingDataFile(reminders.path);
+    print(listLines(current.records()));
     return;
   }
   loadCurrentRemindersForScript(reminders, true);
@@ -77,15 +78,16 @@ void runList(store::Reminders& reminders, bool json) {
 // itself, and a day's ties fall in the file's order, as that day's check
 // list has them.
 bool runAgenda(store::Reminders& reminders, std::optional<int> days, bool json) {
-  noteMissingDataFile(reminders.path);
   const int span = days.value_or(defaultAgendaDays);
   if (!json) {
     // Views of the file's bytes: no table, no record copied but what falls due.
     const store::FileRecords file(reminders.path);
+    if (file.missing) tellMissingDataFile(reminders.path);
     const auto entries = agendaEntries(file.records, dates::todayDateValue(), span);
     print(whenLines(entries));
     return !entries.empty();
   }
+  noteMissingDataFile(reminders.path);
   loadRecordsAsOnFile(reminders, true);
   const auto entries = agendaEntries(reminders.table.entries(), dates::todayDateValue(), span);
   print(jsonText(entries));

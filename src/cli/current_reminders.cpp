@@ -35,11 +35,14 @@ void loadCurrentReminders(store::Reminders& reminders, bool identities) {
   dates::runStartupUpdate(reminders.table);
 }
 
+void tellMissingDataFile(const std::string& dataFile) {
+  platform::writeStandardError("kalendrix: no reminders: " + shownPath(dataFile) +
+                               " does not exist (--file or KALENDRIX_FILE names the data "
+                               "file)\n");
+}
+
 void noteMissingDataFile(const std::string& dataFile) {
-  if (!platform::fileExists(dataFile))
-    platform::writeStandardError("kalendrix: no reminders: " + shownPath(dataFile) +
-                                 " does not exist (--file or KALENDRIX_FILE names the data "
-                                 "file)\n");
+  if (!platform::fileExists(dataFile)) tellMissingDataFile(dataFile);
 }
 
 void loadCurrentRemindersForScript(store::Reminders& reminders, bool identities) {

@@ -35,6 +35,7 @@ class CurrentRecords {
   }
 
   std::span<const std::string_view> records() const { return file_.records; }
+  bool missing() const { return file_.missing; }
 
  private:
   store::FileRecords file_;
@@ -43,6 +44,8 @@ class CurrentRecords {
 
 // Only that line, when the data file is missing.
 void noteMissingDataFile(const std::string& dataFile);
+// The same line, for records whose read found no file.
+void tellMissingDataFile(const std::string& dataFile);
 
 // The file's reminders as they stand, not brought forward, each with its
 // identity as loadCurrentReminders gives it when asked.

@@ -61,8 +61,8 @@ bool runDueList(store::Reminders& reminders, std::optional<int> days, bool json)
     writeDueText(jsonText(due));
     return !due.empty();
   }
-  noteMissingDataFile(reminders.path);
   const CurrentRecords current(reminders.path);
+  if (current.missing()) tellMissingDataFile(reminders.path);
   std::string text;
   text.reserve(current.records().size() * 96);
   forEachDue(current.records(), days, [&text](const DueReminder& d) { appendWhenLine(text, d); });

@@ -10,7 +10,6 @@
 #include "platform/platform.h"
 #include "store/identities.h"
 #include "store/versions.h"
-#include "text/cp437.h"
 #include "text/printable.h"
 
 namespace cli {
@@ -30,13 +29,6 @@ std::string backAsBefore(const std::string& dataFile, const store::Step& step) {
          ", with " + std::to_string(step.count) + (step.count == 1 ? " reminder" : " reminders");
 }
 
-// "EVENT" (YYYY-MM-DD), safe to show.
-std::string described(std::string_view record) {
-  const std::string day = dates::effectiveDate(record);
-  return "\"" + text::shownName(text::cp437TextToUtf8(store::eventText(record))) + "\" (" +
-         day.substr(0, 4) + "-" + day.substr(4, 2) + "-" + day.substr(6, 2) + ")";
-}
-
 std::map<std::string, std::string> byUid(const store::VersionLines& lines) {
   std::map<std::string, std::string> out;
   for (const auto& l : store::readLines(lines).lines) out[std::string(l.uid)] = l.record;
@@ -48,7 +40,7 @@ std::string listed(const std::vector<std::string>& records, const std::string& d
   constexpr std::size_t named = 3;
   std::string out;
   for (std::size_t i = 0; i < records.size() && i < named; ++i)
-    out += (i == 0 ? "" : ", ") + described(records[i]);
+    out += (i == 0 ? "" : ", ") + dates::describedReminder(records[i]);
   if (records.size() > named) out += " and " + std::to_string(records.size() - named) + " more";
   return did + " " + out;
 }

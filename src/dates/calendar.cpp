@@ -21,11 +21,6 @@ chr::sys_days daysOf(DateValue value) {
 chr::year_month_day ymdOf(DateValue value) { return chr::year_month_day{daysOf(value)}; }
 }  // namespace
 
-DateValue dateValueOfText(std::string_view t) {
-  return dateValueOf(text::numericValue(t.substr(6, 4)), text::numericValue(t.substr(0, 2)),
-                     text::numericValue(t.substr(3, 2)));
-}
-
 int dayOf(DateValue v) { return static_cast<int>(static_cast<unsigned>(ymdOf(v).day())); }
 int monthOf(DateValue v) { return static_cast<int>(static_cast<unsigned>(ymdOf(v).month())); }
 int yearOf(DateValue v) { return static_cast<int>(ymdOf(v).year()); }

@@ -32,7 +32,6 @@ inline DateValue dateValueOf(int year, int month, int day) {
                                 chr::day{static_cast<unsigned>(day)}};
   return static_cast<DateValue>(chr::sys_days{ymd}.time_since_epoch().count());
 }
-DateValue dateValueOfText(std::string_view systemDate);  // MM-DD-YYYY
 int dayOf(DateValue value);
 int monthOf(DateValue value);
 int yearOf(DateValue value);

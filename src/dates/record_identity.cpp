@@ -7,7 +7,6 @@
 #include "dates/calendar.h"
 #include "dates/recurrence.h"
 #include "dates/reminder_types.h"
-#include "text/number_format.h"
 
 namespace dates {
 
@@ -18,9 +17,6 @@ std::uint64_t fnv1a(std::string_view bytes) {
   for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
   return h;
 }
-
-int storedDay(std::string_view record) { return text::numericValue(record.substr(6, 2)); }
-int storedMonth(std::string_view record) { return text::numericValue(record.substr(4, 2)); }
 
 // Where in its cycle a periodic record falls; the update keeps it. The
 // date counted is the clamped day, and a day the month lacks (only a
@@ -37,8 +33,9 @@ std::string cyclePlace(std::string_view record) {
   }
   if (type.step == Step::none) return std::string(store::storedDate(record));
   if (period == 12) return std::string(record.substr(4, 4));
-  const std::string day = std::to_string(storedDay(record));
-  return period == 1 ? day : std::to_string(storedMonth(record) % period) + "/" + day;
+  const DateFields stored = storedDateFields(record);
+  const std::string day = std::to_string(stored.day);
+  return period == 1 ? day : std::to_string(stored.month % period) + "/" + day;
 }
 
 }  // namespace

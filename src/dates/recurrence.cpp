@@ -7,7 +7,9 @@
 #include "dates/calendar.h"
 #include "dates/reminder_types.h"
 #include "store/record_table.h"
+#include "text/cp437.h"
 #include "text/number_format.h"
+#include "text/printable.h"
 
 namespace dates {
 
@@ -54,6 +56,12 @@ std::string effectiveDate(std::string_view record) {
   std::string date(record.substr(0, 6));
   date += effectiveDay(record);
   return date;
+}
+
+std::string describedReminder(std::string_view record) {
+  const std::string day = effectiveDate(record);
+  return "\"" + text::shownName(text::cp437TextToUtf8(store::eventText(record))) + "\" (" +
+         day.substr(0, 4) + "-" + day.substr(4, 2) + "-" + day.substr(6, 2) + ")";
 }
 
 void appendOccursText(std::string& out, int days) {

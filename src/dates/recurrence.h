@@ -20,6 +20,9 @@ std::string effectiveRecord(std::string_view record);
 // Only its stored date (YYYYMMDD): the same clamped day, without copying the
 // whole record.
 std::string effectiveDate(std::string_view record);
+// "EVENT" (YYYY-MM-DD) of its effective date, as a message names the
+// reminder, safe to show.
+std::string describedReminder(std::string_view record);
 // Only its day field: the stored one, or the month-length text of a clamp.
 std::string_view effectiveDay(std::string_view record);
 // effectiveDateValue for a type whose day may be clamped.

@@ -103,16 +103,12 @@ bool isNamed(std::string_view name, std::string_view word) {
 LineValues valuesOf(const ContentLine& line) {
   LineValues v;
   const std::string_view s = line.whole;
-  std::size_t colon = 0, nameEnd = std::string_view::npos;
+  std::size_t colon = 0;
   for (bool quoted = false; colon < s.size() && (quoted || s[colon] != ':'); ++colon) {
     if (s[colon] == '"') quoted = !quoted;
-    if (s[colon] != ';' || quoted) continue;
-    ++v.parameters;
-    nameEnd = std::min(nameEnd, colon);
+    if (s[colon] == ';' && !quoted) ++v.parameters;
   }
-  // The name as libical reads it, folds undone, when the split ones could be it.
-  const std::size_t length = std::min(nameEnd, colon);
-  if (length < 5 || length > 10) return v;
+  // The name as libical reads it, folds undone.
   const std::string_view name = nameOf(line.head);
   v.isRdate = isNamed(name, "RDATE");
   if (v.isRdate || isNamed(name, "EXDATE") || isNamed(name, "CATEGORIES") ||

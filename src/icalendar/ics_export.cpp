@@ -7,7 +7,6 @@
 #include "icalendar/content_line.h"
 #include "store/record_table.h"
 #include "text/cp437.h"
-#include "text/number_format.h"
 
 namespace icalendar {
 
@@ -18,8 +17,6 @@ namespace {
 dates::DateValue effectiveDate(std::string_view record) {
   return dates::storedDateValue(dates::effectiveRecord(record));
 }
-
-int storedDay(std::string_view record) { return text::numericValue(record.substr(6, 2)); }
 
 // The 31st is every month's last day, which every reader knows; the 29th
 // and the 30th need BYSETPOS: "BYMONTHDAY=28,29,30;BYSETPOS=-1" is the
@@ -76,8 +73,9 @@ std::string typeMark(char type) { return std::string(dates::reminderTypeOf(type)
 std::string recurrenceRule(std::string_view record) {
   const dates::ReminderType& type = dates::reminderTypeOfRecord(record);
   std::string rule(type.rule);
-  if (type.clamp == dates::Clamp::monthEnd && storedDay(record) > 28)
-    rule += monthEnd(storedDay(record));
+  if (const int day = dates::storedDateFields(record).day;
+      type.clamp == dates::Clamp::monthEnd && day > 28)
+    rule += monthEnd(day);
   if (type.clamp == dates::Clamp::february29 && record.substr(4, 4) == "0229")
     rule += ";BYMONTH=2;BYMONTHDAY=-1";
   return rule;

@@ -363,7 +363,8 @@ int loadTable(Reminders& reminders, Identities identities, const Progress& progr
 FileRecords::FileRecords(const std::string& dataFile) {
   // A missing file holds none: its open says so, with no look before it.
   const std::optional<std::string_view> bytes = readFileInto(dataFile, bytes_);
-  if (!bytes) return;
+  missing = !bytes;
+  if (missing) return;
   records.reserve(maxRecords);
   const ParsedFile checked =
       walkRecords(*bytes, [this](int, std::string_view record) { records.push_back(record); });
@@ -435,7 +436,8 @@ std::string claimDataFile(const std::string& name) {
 // Something to put back must be there first: a history, or else an
 // earlier kalendrix's .prev, which must prove to be a data file.
 std::string claimDataFileToRestore(const std::string& name) {
-  if (readHistory(name).empty()) proveDataFile(earlierVersion(name), "nothing was changed");
+  if (readHistoryFile(name).history.empty())
+    proveDataFile(earlierVersion(name), "nothing was changed");
   return takeLock(name);
 }
 
@@ -556,7 +558,6 @@ void writeHistory(Reminders& reminders, HistoryFile& file, std::vector<Version> 
                       file.entries + versions.size() <= entriesBeforeRewrite;
   const VersionLines last = extend ? file.history.front().lines : VersionLines{};
   if (!extend) makeWhole(file.history);
-  const VersionLines replaced = replacedVersion(reminders);
   const long long now = platform::secondsNow();
   std::vector<bool> takesPlace;
   for (auto& v : versions) {
@@ -571,6 +572,7 @@ void writeHistory(Reminders& reminders, HistoryFile& file, std::vector<Version> 
       return;
   }
   makeWhole(file.history);  // where adding to it failed
+  const VersionLines replaced = replacedVersion(reminders);
   writeCompanion(reminders, historySuffix, versionsHeld, formatHistoryFile(file.history), note,
                  platform::Flush::file);
   writeCompanion(reminders, identitySuffix, identitiesHeld,

@@ -54,6 +54,7 @@ class FileRecords {
   // In file order, for the reader to update in memory (see
   // dates::runStartupUpdate).
   std::vector<std::string_view> records;
+  bool missing = false;  // the open found no file
 
  private:
   std::unique_ptr<char[]> bytes_;

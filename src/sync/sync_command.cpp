@@ -130,8 +130,9 @@ class Sync {
     read_ = fileStep([&] { return readVdir(vdir_, last_); }, "the directory");
     bringForward(read_.side);
     holdUnwritableUids(c.table);
-    plan_ = planSync(localSide(c.table), broughtForward(last_.items), read_.side,
-                     c.table.capacity(), store::freshUid);
+    lastForward_ = broughtForward(last_.items);
+    plan_ =
+        planSync(localSide(c.table), lastForward_, read_.side, c.table.capacity(), store::freshUid);
     refuseWhatIsTooMuch(c.table);
     if (plan_.local.empty())
       return c.newIdentities ? store::Made::noChangeButIdentities : store::Made::noSave;
@@ -287,12 +288,11 @@ class Sync {
   void saveState() {
     SyncState now{dataPath_, vdirPath_, plan_.state, plan_.past, report_.leftAlone(read_, plan_)};
     SyncState before = last_;
-    before.items = broughtForward(before.items);
-    if (formatSyncState(sorted(now)) == formatSyncState(sorted(before)) &&
-        platform::fileExists(statePath_))
-      return;
+    before.items = lastForward_;
+    const std::string text = formatSyncState(sorted(now));
+    if (text == formatSyncState(sorted(before)) && platform::fileExists(statePath_)) return;
     try {
-      platform::replaceWholeFile(statePath_, formatSyncState(sorted(now)));
+      platform::replaceWholeFile(statePath_, text);
     } catch (const platform::FileError& e) {
       throw store::FileFailure("kalendrix: cannot write the state of the sync, " +
                                shown(statePath_) + ": " + shown(e.what()) +
@@ -318,6 +318,7 @@ class Sync {
   std::string today_ = dates::todayAsStoredDate();
   std::string vdirPath_, dataPath_, statePath_;
   SyncState last_;
+  std::vector<SyncedItem> lastForward_;  // last_'s items brought forward to today
   VdirRead read_;
   SyncPlan plan_;
 };

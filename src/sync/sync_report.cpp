@@ -6,7 +6,6 @@
 #include "dates/recurrence.h"
 #include "platform/platform.h"
 #include "store/record_table.h"
-#include "text/cp437.h"
 #include "text/printable.h"
 
 namespace syncing {
@@ -36,23 +35,17 @@ std::string counts(const SideCounts& c) {
 
 }  // namespace
 
-std::string described(const std::string& record) {
-  const std::string day = dates::effectiveDate(record);
-  return "\"" + text::shownName(text::cp437TextToUtf8(store::eventText(record))) + "\" (" +
-         day.substr(0, 4) + "-" + day.substr(4, 2) + "-" + day.substr(6, 2) + ")";
-}
-
 SyncReport::SyncReport(const std::string& vdir, const std::string& dataFile)
     : vdir_(text::shownName(vdir)), dataFile_(text::shownName(dataFile)) {}
 
 void SyncReport::unwritable(const std::string& record) {
-  lines_ += "kalendrix: not synced " + described(record) + " of " + dataFile_ +
+  lines_ += "kalendrix: not synced " + dates::describedReminder(record) + " of " + dataFile_ +
             ": its UID holds a control character, which no file can hold as it is\n";
 }
 
 void SyncReport::namesTaken(const std::string& name, const std::string& record) {
   lines_ += "kalendrix: left alone " + vdir_ + "/" + text::shownName(name) +
-            ": the file names for " + described(record) + " are taken\n";
+            ": the file names for " + dates::describedReminder(record) + " are taken\n";
   ++transient_;
   toldNow_ = true;
 }
@@ -89,7 +82,7 @@ std::string SyncReport::tellLeftAlone(const VdirRead& read, const SyncPlan& plan
   }
   for (const auto& p : plan.past) {
     if (toldBefore(p, last)) continue;
-    lines[p.href] = described(p.record) + " happened once and has passed";
+    lines[p.href] = dates::describedReminder(p.record) + " happened once and has passed";
     toldNow_ = true;
   }
   std::string out;
@@ -101,8 +94,9 @@ std::string SyncReport::tellLeftAlone(const VdirRead& read, const SyncPlan& plan
 std::string SyncReport::tellConflicts(const SyncPlan& plan) const {
   std::string out;
   for (const auto& c : plan.conflicts) {
-    out += "kalendrix: " + described(c.there) + " in " + vdir_ + " and " + described(c.here) +
-           " in " + dataFile_ + " were both changed since the last sync: ";
+    out += "kalendrix: " + dates::describedReminder(c.there) + " in " + vdir_ + " and " +
+           dates::describedReminder(c.here) + " in " + dataFile_ +
+           " were both changed since the last sync: ";
     out += c.copyUid.empty()
                ? "the one in " + vdir_ + " is kept, as " + dataFile_ +
                      " has no room for both; the other is in its history "

@@ -43,7 +43,4 @@ class SyncReport {
   bool toldNow_ = false, pastLimitsNow_ = false;
 };
 
-// "EVENT" (YYYY-MM-DD) of a record, safe to show.
-std::string described(const std::string& record);
-
 }  // namespace syncing

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "icalendar/calendar_commands.h"
+#include "icalendar/content_line.h"
 #include "icalendar/ics_import.h"
 #include "platform/digest.h"
 #include "store/identities.h"
@@ -137,18 +138,10 @@ class Reader {
   VdirRead read_;
 };
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-bool namesUid(std::string_view line) {
-  if (line.size() < 4) return false;
-  return upper(line[0]) == 'U' && upper(line[1]) == 'I' && upper(line[2]) == 'D' &&
-         (line[3] == ':' || line[3] == ';');
-}
-
 // A TEXT value as libical reads it: the blanks and TABs at either end
 // dropped, then its escapes undone, an unknown one as a blank and a lone
 // backslash at the end as nothing.
-std::string unescapedText(std::string_view value) {
+std::string libicalText(std::string_view value) {
   const auto first = value.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
   value = value.substr(first, value.find_last_not_of(" \t") - first + 1);
@@ -180,16 +173,6 @@ std::string unescapedText(std::string_view value) {
   return out;
 }
 
-// The value of a content line: after the first colon outside quotes.
-std::string_view valueOf(std::string_view line) {
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '"') quoted = !quoted;
-    if (line[i] == ':' && !quoted) return line.substr(i + 1);
-  }
-  return {};
-}
-
 }  // namespace
 
 VdirRead readVdir(const std::string& vdir, const SyncState& last) {
@@ -198,23 +181,9 @@ VdirRead readVdir(const std::string& vdir, const SyncState& last) {
 
 std::vector<std::string> uidsOfText(std::string_view text) {
   std::vector<std::string> out;
-  std::size_t at = 0;
-  // The physical line from at, without its line end; at moves past it.
-  const auto physical = [&] {
-    const std::size_t end = std::min(text.find('\n', at), text.size());
-    std::string_view line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    at = end + 1;
-    return line;
-  };
-  while (at < text.size()) {
-    const std::string_view first = physical();
-    if (!namesUid(first)) continue;
-    std::string line(first);
-    // The lines that go on it start with a blank or a TAB, which unfolding drops.
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) line += physical().substr(1);
-    if (std::string uid = unescapedText(valueOf(line)); !uid.empty()) out.push_back(uid);
-  }
+  for (icalendar::ContentLineReader lines(text); lines.next();)
+    if (lines.named("UID"))
+      if (std::string uid = libicalText(lines.line().value); !uid.empty()) out.push_back(uid);
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;

@@ -616,6 +616,10 @@ TEST_F(IcsImport, ACalendarPastALimitIsRefusedBeforeLibicalReadsIt) {
       {"a line of 2,000 values",
        [&] { return calendarOf({event + "e\r\nCATEGORIES:" + listOf("c", 2'000) + "\r\n"}); }, none,
        ""},
+      // libical reads the name with its folds undone, and so must the count.
+      {"a line of 2,001 values, its name folded",
+       [&] { return calendarOf({event + "e\r\nCATEGO\r\n RIES:" + listOf("c", 2'001) + "\r\n"}); },
+       none, "line 9 has more than 2,000 values"},
       {"a line of 101 parameters",
        [&] { return calendarOf({event + "e\r\nX-A" + repeatedText(";P=1", 101) + ":x\r\n"}); },
        none, "line 9 has more than 100 parameters"},
